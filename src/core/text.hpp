@@ -1,0 +1,29 @@
+#pragma once
+// Small text helpers shared by every area.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orv::text {
+
+// Unicode White_Space.
+bool is_unicode_ws(std::uint32_t cp);
+// Decodes one UTF-8 character at `i` (U+FFFD for a bad byte) and moves `i` past it.
+std::uint32_t next_codepoint(std::string_view s, std::size_t& i);
+
+// Words split at Unicode white space, empty pieces dropped, joined by one space.
+std::string join_words(std::string_view s);
+std::string_view trim_unicode_ws(std::string_view s);
+std::string_view trim_ascii(std::string_view s);
+
+// Invalid UTF-8 sequences replaced by U+FFFD.
+std::string from_utf8_lossy(std::string_view s);
+bool is_valid_utf8(std::string_view s);
+
+bool starts_with(std::string_view s, std::string_view prefix);
+bool ends_with(std::string_view s, std::string_view suffix);
+std::vector<std::string_view> split(std::string_view s, char sep);
+
+} // namespace orv::text
