@@ -227,6 +227,7 @@ bool decode_record(Reader& r, const RecordDesc& d, void* obj) {
         int k = d.find(key);
         if (k < 0) {
             if (d.deny_unknown) return r.fail(unknown_field(key, d));
+            if (!r.begin_value()) return false;
             r.push_key(key);
             if (!r.skip()) return false;
             r.pop();
@@ -235,6 +236,7 @@ bool decode_record(Reader& r, const RecordDesc& d, void* obj) {
         const auto& f = d.fields[static_cast<size_t>(k)];
         if (seen[static_cast<size_t>(k)]) return r.fail(fmt::format("duplicate field `{}`", f.key));
         seen[static_cast<size_t>(k)] = true;
+        if (!r.begin_value()) return false;
         r.push_key(key);
         if (!f.ops->decode(r, base + f.offset)) return false;
         r.pop();

@@ -85,6 +85,8 @@ public:
     virtual bool open_map() = 0;
     virtual bool next_element(bool& more) = 0;
     virtual bool next_key(std::string& key, bool& more) = 0;
+    // Between a key and its value (the ':' of text), before the value's own path begins.
+    virtual bool begin_value() { return true; }
     virtual bool close_seq() = 0;
     virtual bool close_map() = 0;
 
@@ -177,6 +179,7 @@ public:
     bool open_map() override;
     bool next_element(bool& more) override;
     bool next_key(std::string& key, bool& more) override;
+    bool begin_value() override { return !pending_colon_ || colon(); }
     bool close_seq() override;
     bool close_map() override;
     bool open_enum(std::string& variant, bool& has_payload) override;
@@ -607,6 +610,7 @@ struct MapCodec {
             bool more = false;
             if (!r.next_key(key, more)) return false;
             if (!more) break;
+            if (!r.begin_value()) return false;
             r.push_key(key);
             typename Map::mapped_type val{};
             if (!decode_into(r, val)) return false;

@@ -68,15 +68,19 @@ Reply run_command(const CommandEntry& entry, const Json& payload, bool raw_body,
     return {false, Json(result.error().display())};
 }
 
+void start_command(const CommandEntry& entry, Invocation inv, const shell::AppHandle& app) {
+    if (entry.mode == RunMode::Inline) {
+        inv.reply(run_command(entry, inv.payload, inv.raw_body, app));
+        return;
+    }
+    auto owned = std::make_shared<Invocation>(std::move(inv));
+    runtime::spawn([&entry, owned, app] { owned->reply(run_command(entry, owned->payload, owned->raw_body, app)); });
+}
+
 bool dispatch_command(Invocation inv, const shell::AppHandle& app) {
     const CommandEntry* entry = find_command(inv.command);
     if (!entry) return false;
-    if (entry->mode == RunMode::Inline) {
-        inv.reply(run_command(*entry, inv.payload, inv.raw_body, app));
-        return true;
-    }
-    auto owned = std::make_shared<Invocation>(std::move(inv));
-    runtime::spawn([entry, owned, app] { owned->reply(run_command(*entry, owned->payload, owned->raw_body, app)); });
+    start_command(*entry, std::move(inv), app);
     return true;
 }
 

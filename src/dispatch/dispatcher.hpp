@@ -33,6 +33,9 @@ bool dispatch_command(Invocation inv, const shell::AppHandle& app);
 // The shell's answer to an unknown name.
 std::string not_found_text(std::string_view name);
 
+// Starts one command in its run mode: inline answers before returning, task answers later.
+void start_command(const CommandEntry& entry, Invocation inv, const shell::AppHandle& app);
+
 // Runs the command to its answer on the calling thread, whatever its run mode.
 Reply run_command(const CommandEntry& entry, const Json& payload, bool raw_body, const shell::AppHandle& app);
 
