@@ -44,8 +44,7 @@ private:
     std::string payload_;
 };
 
-template <class T>
-using Result = tl::expected<T, AppError>;
+template <class T> using Result = tl::expected<T, AppError>;
 
 inline tl::unexpected<AppError> fail(AppError e) { return tl::unexpected<AppError>(std::move(e)); }
 
@@ -57,8 +56,12 @@ class AiProviderError {
 public:
     enum class Kind : std::uint8_t { MissingApiKey, Http, Transport, Decode, BudgetExceeded, Other };
 
-    static AiProviderError missing_api_key(std::string provider) { return {Kind::MissingApiKey, std::move(provider), 0}; }
-    static AiProviderError http(std::uint16_t status, std::string body) { return {Kind::Http, std::move(body), status}; }
+    static AiProviderError missing_api_key(std::string provider) {
+        return {Kind::MissingApiKey, std::move(provider), 0};
+    }
+    static AiProviderError http(std::uint16_t status, std::string body) {
+        return {Kind::Http, std::move(body), status};
+    }
     static AiProviderError transport(std::string t) { return {Kind::Transport, std::move(t), 0}; }
     static AiProviderError decode(std::string t) { return {Kind::Decode, std::move(t), 0}; }
     static AiProviderError budget_exceeded(std::string t) { return {Kind::BudgetExceeded, std::move(t), 0}; }
@@ -76,12 +79,20 @@ private:
     std::uint16_t status_;
 };
 
+namespace detail {
+// The value of a successful result; nothing for Result<void>, so ORV_TRY works on both.
+template <class T, class E> T try_take(tl::expected<T, E>&& r) { return std::move(r).value(); }
+template <class T, class E> T try_take(const tl::expected<T, E>& r) { return r.value(); }
+template <class E> void try_take(tl::expected<void, E>&&) {}
+template <class E> void try_take(const tl::expected<void, E>&) {}
+} // namespace detail
+
 } // namespace orv
 
 // Passes an error up to the caller, or yields the value: `auto v = ORV_TRY(call());`.
-#define ORV_TRY(expr)                                                                  \
-    ({                                                                                 \
-        auto&& orv_try_r_ = (expr);                                                    \
-        if (!orv_try_r_) return ::tl::unexpected(std::move(orv_try_r_).error());      \
-        std::move(orv_try_r_).value();                                                 \
+#define ORV_TRY(expr)                                                                                                  \
+    ({                                                                                                                 \
+        auto&& orv_try_r_ = (expr);                                                                                    \
+        if (!orv_try_r_) return ::tl::unexpected(std::move(orv_try_r_).error());                                       \
+        ::orv::detail::try_take(std::move(orv_try_r_));                                                                \
     })

@@ -31,13 +31,17 @@ const std::array<Regex, 6>& patterns() {
 } // namespace
 
 std::string redact_user_error(std::string_view text) {
-    std::string s(text);
-    for (const auto& re : patterns()) s = re.replace_all(s, "");
+    // The patterns do not match in invalid UTF-8 at all, so such text would pass unredacted.
+    std::string s = text::from_utf8_lossy(text);
+    for (const auto& re : patterns())
+        s = re.replace_all(s, "");
     std::string joined = text::join_words(s);
     std::string_view v(joined);
     auto is_end = [](char c) { return c == ':' || c == '-' || c == ',' || c == '(' || c == ')'; };
-    while (!v.empty() && is_end(v.front())) v.remove_prefix(1);
-    while (!v.empty() && is_end(v.back())) v.remove_suffix(1);
+    while (!v.empty() && is_end(v.front()))
+        v.remove_prefix(1);
+    while (!v.empty() && is_end(v.back()))
+        v.remove_suffix(1);
     v = text::trim_unicode_ws(v);
     if (v.size() < 8 || v.find("://") != std::string_view::npos || v.find("/api/") != std::string_view::npos)
         return std::string(kUserErrorFallback);
