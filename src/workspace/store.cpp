@@ -1,0 +1,56 @@
+#include "workspace/store.hpp"
+
+#include <chrono>
+
+#include "core/folders.hpp"
+
+namespace orv::workspace {
+
+std::int64_t now_ms() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+Workspace default_workspace() {
+    Workspace w;
+    w.id = "default";
+    w.name = "Everything";
+    w.sort_key = "recent";
+    w.created_ts = now_ms();
+    return w;
+}
+
+WorkspaceStore workspace_store_default() {
+    WorkspaceStore s;
+    s.schema_version = 1;
+    s.active_workspace_id = "default";
+    s.workspaces.push_back(default_workspace());
+    return s;
+}
+
+Result<std::filesystem::path> workspace_store_path() {
+    auto dir = ORV_TRY(folders::config_dir());
+    return dir / "workspace.json";
+}
+
+WorkspaceStoreFile& workspace_store() {
+    static WorkspaceStoreFile store(workspace_store_path, [] {
+        store::Options<WorkspaceStore> o;
+        o.log_target = "orvane_lib::workspace::store";
+        o.failure_text = "workspace store load failed, starting empty: ";
+        o.make_default = workspace_store_default;
+        o.write_default = true;
+        // The user's workspaces must survive a damaged file: it is kept beside the new one.
+        o.keep_unreadable = true;
+        return o;
+    }());
+    return store;
+}
+
+Result<WorkspaceStore> workspace_store_load() { return workspace_store().load_from_disk(); }
+
+Result<void> workspace_store_save(const WorkspaceStore& store) { return workspace_store().save_value(store); }
+
+WorkspaceStore workspace_store_snapshot() { return workspace_store().snapshot(); }
+
+} // namespace orv::workspace
