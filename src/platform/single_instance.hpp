@@ -19,9 +19,8 @@ public:
 
     // Takes the guard, or, when another process holds it, hands `argv` and `cwd` to that
     // process and returns null: the caller then ends.
-    static Result<std::unique_ptr<SingleInstance>> acquire(std::string_view identifier,
-                                                           const std::vector<std::string>& argv,
-                                                           const std::filesystem::path& cwd);
+    static Result<std::unique_ptr<SingleInstance>>
+    acquire(std::string_view identifier, const std::vector<std::string>& argv, const std::filesystem::path& cwd);
     virtual ~SingleInstance() = default;
     // Starts accepting second launches; `handler` runs on a thread of the guard's own.
     virtual void listen(OnSecondLaunch handler) = 0;

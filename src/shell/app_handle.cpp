@@ -11,11 +11,13 @@ void AppHandle::emit(std::string_view event, const Json& payload) const {
     {
         std::lock_guard lock(core_->mu);
         targets.reserve(core_->listeners.size());
-        for (const auto& [id, l] : core_->listeners) targets.push_back(l);
+        for (const auto& [id, l] : core_->listeners)
+            targets.push_back(l);
     }
     if (targets.empty()) return;
     auto text = json::to_text(payload);
-    for (const auto& l : targets) l(event, text);
+    for (const auto& l : targets)
+        l(event, text);
 }
 
 std::size_t AppHandle::listen(EventListener l) const {

@@ -65,14 +65,12 @@ public:
     std::size_t listen(EventListener l) const;
     void unlisten(std::size_t id) const;
 
-    template <class T>
-    void manage(std::shared_ptr<T> value) const {
+    template <class T> void manage(std::shared_ptr<T> value) const {
         std::lock_guard lock(core_->mu);
         core_->state[std::type_index(typeid(T))] = std::move(value);
     }
     // Managed state by type; null when nothing of that type is managed.
-    template <class T>
-    std::shared_ptr<T> state() const {
+    template <class T> std::shared_ptr<T> state() const {
         std::lock_guard lock(core_->mu);
         auto it = core_->state.find(std::type_index(typeid(T)));
         return it == core_->state.end() ? nullptr : std::static_pointer_cast<T>(it->second);

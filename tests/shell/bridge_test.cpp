@@ -1,0 +1,230 @@
+#include "shell/bridge.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <regex>
+
+#include "context/app_context.hpp"
+#include "runtime/runtime.hpp"
+#include "shell/bridge_access.hpp"
+#include "support/bridge_client.hpp"
+#include "support/temp_dir.hpp"
+
+namespace orv::shell {
+namespace {
+
+// Guards a wait on the server so that a fault fails the test instead of hanging it.
+constexpr auto kHangGuard = std::chrono::seconds(30);
+
+class BridgeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        runtime::start();
+        ASSERT_TRUE(bridge.start());
+        client = std::make_unique<test::BridgeClient>(bridge.port(), bridge.token());
+    }
+    void TearDown() override { bridge.stop(); }
+
+    test::TempHome home;
+    AppHandle app;
+    Bridge bridge{app};
+    std::unique_ptr<test::BridgeClient> client;
+};
+
+void expect_security_headers(const httplib::Response& res) {
+    EXPECT_EQ(res.get_header_value("Content-Security-Policy"), context::app_context().content_security_policy);
+    EXPECT_EQ(res.get_header_value("X-Content-Type-Options"), "nosniff");
+    EXPECT_EQ(res.get_header_value("Referrer-Policy"), "no-referrer");
+    EXPECT_EQ(res.get_header_value("Cache-Control"), "no-store");
+}
+
+TEST_F(BridgeTest, PageUrl_CarriesPortAndFreshToken) {
+    EXPECT_TRUE(std::regex_match(bridge.token(), std::regex("[0-9a-f]{64}")));
+    EXPECT_EQ(bridge.page_url(), "http://127.0.0.1:" + std::to_string(bridge.port()) + "/?token=" + bridge.token());
+    Bridge other(app);
+    ASSERT_TRUE(other.start());
+    EXPECT_NE(other.token(), bridge.token());
+    EXPECT_NE(other.port(), bridge.port());
+}
+
+TEST_F(BridgeTest, Invoke_RefusesRequestsNotFromItsPage) {
+    const std::string good = bridge.token();
+    const std::string own = "http://" + client->authority();
+    std::string wrong = good;
+    wrong[0] = wrong[0] == 'a' ? 'b' : 'a';
+    struct Case {
+        const char* name;
+        httplib::Headers headers;
+    };
+    const Case cases[] = {
+        {"no token", {}},
+        {"wrong token", {{"x-orv-token", wrong}}},
+        {"token cut short", {{"x-orv-token", good.substr(0, 32)}}},
+        {"wrong cookie", {{"Cookie", "orv_token=" + wrong}}},
+        {"token under another cookie name", {{"Cookie", "token=" + good}}},
+        {"foreign Host", {{"x-orv-token", good}, {"Host", "evil.example:" + std::to_string(bridge.port())}}},
+        {"Host on another port", {{"x-orv-token", good}, {"Host", "127.0.0.1:1"}}},
+        {"localhost Host", {{"x-orv-token", good}, {"Host", "localhost:" + std::to_string(bridge.port())}}},
+        {"foreign Origin", {{"x-orv-token", good}, {"Origin", "http://evil.example"}}},
+        {"null Origin", {{"x-orv-token", good}, {"Origin", "null"}}},
+        {"https Origin", {{"x-orv-token", good}, {"Origin", "https://" + client->authority()}}},
+        {"cross-site fetch", {{"x-orv-token", good}, {"Sec-Fetch-Site", "cross-site"}}},
+    };
+    const std::string body = R"({"cmd":"distribution_channel","args":{}})";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto res = client->post("/invoke", body, c.headers);
+        ASSERT_TRUE(res);
+        // The command's own answer would be JSON; the refusal comes before any dispatch.
+        EXPECT_EQ(res->status, 403);
+        EXPECT_EQ(res->body, "Forbidden");
+        expect_security_headers(*res);
+    }
+    // The query token opens only the entry page, never a command.
+    auto res = client->post("/invoke?token=" + good, body, {{"Origin", own}});
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 403);
+}
+
+TEST_F(BridgeTest, Invoke_AcceptsThePageRequests) {
+    const std::string own = "http://" + client->authority();
+    const std::string body = R"({"cmd":"distribution_channel","args":{}})";
+    const httplib::Headers accepted[] = {
+        {{"x-orv-token", bridge.token()}},
+        {{"Cookie", "theme=dark; orv_token=" + bridge.token()}},
+        {{"x-orv-token", bridge.token()}, {"Origin", own}, {"Sec-Fetch-Site", "same-origin"}},
+    };
+    for (const auto& headers : accepted) {
+        auto res = client->post("/invoke", body, headers);
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, 200);
+        EXPECT_EQ(res->body, R"({"ok":true,"value":"direct"})");
+        EXPECT_EQ(res->get_header_value("Content-Type"), "application/json");
+        expect_security_headers(*res);
+    }
+}
+
+TEST_F(BridgeTest, Invoke_UnknownCommandAnswersNotFound) {
+    for (std::string name : {"Repo_Status", "distribution_channel ", ""}) {
+        auto res = client->post("/invoke", R"({"cmd":")" + name + R"("})", client->auth());
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, 200);
+        EXPECT_EQ(res->body, R"({"ok":false,"error":"Command )" + name + R"( not found"})");
+    }
+}
+
+TEST_F(BridgeTest, Invoke_MalformedBodyIsBadRequest) {
+    struct Case {
+        const char* body;
+        const char* text;
+    };
+    const Case cases[] = {
+        {R"({"args":{}})", "missing field `cmd` at line 1 column 11"},
+        {R"({"cmd":5})", "cmd: invalid type: integer `5`, expected a string at line 1 column 8"},
+        {"not json", "expected ident at line 1 column 2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body);
+        auto res = client->post("/invoke", c.body, client->auth());
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, 400);
+        EXPECT_EQ(res->body, c.text);
+    }
+}
+
+TEST_F(BridgeTest, Page_QueryTokenSetsCookieAndServesPage) {
+    auto res = client->get("/?token=" + bridge.token(), {});
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 200);
+    EXPECT_EQ(res->get_header_value("Set-Cookie"),
+              "orv_token=" + bridge.token() + "; HttpOnly; SameSite=Strict; Path=/");
+    EXPECT_EQ(res->get_header_value("Content-Type"), "text/html; charset=utf-8");
+    EXPECT_NE(res->body.find(R"(<script src="/assets/bridge.js" defer></script>)"), std::string::npos);
+    expect_security_headers(*res);
+
+    // The page's script is a file of its own, so that script-src 'self' admits it.
+    const httplib::Headers cookie = {{"Cookie", "orv_token=" + bridge.token()}};
+    auto script = client->get("/assets/bridge.js", cookie);
+    ASSERT_TRUE(script);
+    EXPECT_EQ(script->status, 200);
+    EXPECT_EQ(script->get_header_value("Content-Type"), "text/javascript; charset=utf-8");
+    EXPECT_NE(script->body.find("distribution_channel"), std::string::npos);
+
+    auto missing = client->get("/assets/none.js", cookie);
+    ASSERT_TRUE(missing);
+    EXPECT_EQ(missing->status, 404);
+    expect_security_headers(*missing);
+
+    auto bad = client->get("/?token=" + std::string(64, '0'), {});
+    ASSERT_TRUE(bad);
+    EXPECT_EQ(bad->status, 403);
+    EXPECT_FALSE(bad->has_header("Set-Cookie"));
+}
+
+// Reads /events on the blocking pool until it has seen `wanted` or the stream ends.
+struct EventReader : std::enable_shared_from_this<EventReader> {
+    std::promise<void> opened;
+    std::promise<std::string> received; // the text up to and including the wanted block
+    std::promise<bool> ended;           // the request's outcome once the stream is over
+
+    void start(std::uint16_t port, std::string token, std::string wanted) {
+        runtime::spawn_blocking([self = shared_from_this(), port, token, wanted] {
+            auto& r = *self;
+            httplib::Client c("127.0.0.1", port);
+            c.set_read_timeout(60, 0);
+            std::string seen;
+            bool got = false;
+            auto res = c.Get(
+                "/events", {{"x-orv-token", token}},
+                [&](const httplib::Response& head) {
+                    EXPECT_EQ(head.get_header_value("Content-Type"), "text/event-stream");
+                    r.opened.set_value();
+                    return true;
+                },
+                [&](const char* data, std::size_t n) {
+                    seen.append(data, n);
+                    if (!got && !wanted.empty() && seen.find(wanted) != std::string::npos) {
+                        got = true;
+                        r.received.set_value(seen);
+                    }
+                    return true;
+                });
+            if (!got) r.received.set_value(seen);
+            r.ended.set_value(static_cast<bool>(res));
+        });
+    }
+};
+
+TEST_F(BridgeTest, Events_StreamDeliversEmittedEvents) {
+    auto reader = std::make_shared<EventReader>();
+    const std::string wanted = "event: repo::changed\ndata: {\"path\":\"/r\",\"n\":2}\n\n";
+    auto opened = reader->opened.get_future();
+    auto received = reader->received.get_future();
+    auto ended = reader->ended.get_future();
+    reader->start(bridge.port(), bridge.token(), wanted);
+    ASSERT_EQ(opened.wait_for(kHangGuard), std::future_status::ready);
+
+    app.emit("repo::changed", Json{{"path", "/r"}, {"n", 2}});
+    ASSERT_EQ(received.wait_for(kHangGuard), std::future_status::ready);
+    EXPECT_NE(received.get().find(wanted), std::string::npos);
+
+    // stop() ends the open stream rather than waiting for the page to go away.
+    bridge.stop();
+    ASSERT_EQ(ended.wait_for(kHangGuard), std::future_status::ready);
+}
+
+TEST(BridgeAccess, CookieValueAndTokenComparison) {
+    EXPECT_EQ(cookie_value("a=1; orv_token=xyz; b=2", "orv_token"), "xyz");
+    EXPECT_EQ(cookie_value("orv_token=\"xyz\"", "orv_token"), "xyz");
+    EXPECT_EQ(cookie_value("my_orv_token=xyz", "orv_token"), std::nullopt);
+    EXPECT_EQ(cookie_value("orv_token", "orv_token"), std::nullopt);
+    EXPECT_TRUE(same_token("abc", "abc"));
+    EXPECT_FALSE(same_token("abc", "abd"));
+    EXPECT_FALSE(same_token("abc", "abcd"));
+    EXPECT_FALSE(same_token("", ""));
+}
+
+} // namespace
+} // namespace orv::shell
