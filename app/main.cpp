@@ -8,7 +8,8 @@ int main(int argc, char** argv) {
     app.allow_extras(); // deep links and the arguments a second start hands over
     bool headless = false;
     app.add_flag("--headless", headless, "Serve the interface on 127.0.0.1 without a window");
-    app.add_flag("--autostart", "Started at log-on: begin hidden in the tray");
+    bool autostart = false; // read by the set-up hook from the process arguments
+    app.add_flag("--autostart", autostart, "Started at log-on: begin hidden in the tray");
 
     auto* call = app.add_subcommand("call", "Run one command and print its JSON result");
     std::string name, args;

@@ -19,7 +19,9 @@ std::vector<std::uint8_t> render_icon() {
         double cx = std::clamp(x + 0.5, kR, kSize - kR), cy = std::clamp(y + 0.5, kR, kSize - kR);
         return std::hypot(x + 0.5 - cx, y + 0.5 - cy) <= kR;
     };
-    auto near = [](int x, int y, double cx, double cy, double r) { return std::hypot(x + 0.5 - cx, y + 0.5 - cy) <= r; };
+    auto near = [](int x, int y, double cx, double cy, double r) {
+        return std::hypot(x + 0.5 - cx, y + 0.5 - cy) <= r;
+    };
     for (int y = 0; y < kSize; ++y)
         for (int x = 0; x < kSize; ++x) {
             if (!inside_tile(x, y)) continue;

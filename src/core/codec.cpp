@@ -17,8 +17,10 @@ std::string DecodeError::detail() const { return path.empty() ? text() : path + 
 
 std::string describe(const Number& n) {
     switch (n.kind) {
-    case Number::Kind::U64: return fmt::format("integer `{}`", n.u);
-    case Number::Kind::I64: return fmt::format("integer `{}`", n.i);
+    case Number::Kind::U64:
+        return fmt::format("integer `{}`", n.u);
+    case Number::Kind::I64:
+        return fmt::format("integer `{}`", n.i);
     case Number::Kind::F64:
         if (std::isnan(n.f)) return "floating point `NaN`";
         if (std::isinf(n.f)) return n.f > 0 ? "floating point `inf`" : "floating point `-inf`";
@@ -32,12 +34,24 @@ std::string describe_string(std::string_view s) {
     for (size_t i = 0; i < s.size(); ++i) {
         auto c = static_cast<unsigned char>(s[i]);
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        case '\0': out += "\\0"; break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\0':
+            out += "\\0";
+            break;
         default:
             if (c < 0x20 || c == 0x7f)
                 out += fmt::format("\\u{{{:x}}}", c);
@@ -52,19 +66,26 @@ std::string describe_string(std::string_view s) {
 std::string describe(const Json& v) {
     switch (v.type()) {
     case Json::value_t::null:
-    case Json::value_t::discarded: return "null";
-    case Json::value_t::boolean: return v.get<bool>() ? "boolean `true`" : "boolean `false`";
-    case Json::value_t::number_unsigned: return describe(Number{Number::Kind::U64, v.get<std::uint64_t>(), 0, 0});
+    case Json::value_t::discarded:
+        return "null";
+    case Json::value_t::boolean:
+        return v.get<bool>() ? "boolean `true`" : "boolean `false`";
+    case Json::value_t::number_unsigned:
+        return describe(Number{Number::Kind::U64, v.get<std::uint64_t>(), 0, 0});
     case Json::value_t::number_integer: {
         auto i = v.get<std::int64_t>();
         if (i >= 0) return describe(Number{Number::Kind::U64, static_cast<std::uint64_t>(i), 0, 0});
         return describe(Number{Number::Kind::I64, 0, i, 0});
     }
-    case Json::value_t::number_float: return describe(Number{Number::Kind::F64, 0, 0, v.get<double>()});
-    case Json::value_t::string: return describe_string(v.get_ref<const std::string&>());
+    case Json::value_t::number_float:
+        return describe(Number{Number::Kind::F64, 0, 0, v.get<double>()});
+    case Json::value_t::string:
+        return describe_string(v.get_ref<const std::string&>());
     case Json::value_t::array:
-    case Json::value_t::binary: return "sequence";
-    case Json::value_t::object: return "map";
+    case Json::value_t::binary:
+        return "sequence";
+    case Json::value_t::object:
+        return "map";
     }
     return "null";
 }
@@ -89,7 +110,8 @@ namespace {
 std::string unknown_field(std::string_view given, const RecordDesc& d) {
     if (d.fields.empty()) return fmt::format("unknown field `{}`, there are no fields", given);
     std::vector<std::string_view> names;
-    for (const auto& f : d.fields) names.push_back(f.key);
+    for (const auto& f : d.fields)
+        names.push_back(f.key);
     return fmt::format("unknown field `{}`, expected {}", given, one_of(names));
 }
 } // namespace
@@ -143,7 +165,8 @@ bool decode_integer(Reader& r, bool is_signed, std::int64_t min, std::uint64_t m
         i = n.i;
         u = static_cast<std::uint64_t>(n.i);
         return true;
-    case Number::Kind::F64: return r.fail(fmt::format("invalid type: {}, expected {}", describe(n), name));
+    case Number::Kind::F64:
+        return r.fail(fmt::format("invalid type: {}, expected {}", describe(n), name));
     }
     return false;
 }
@@ -152,9 +175,15 @@ bool decode_float(Reader& r, std::string_view name, double& out) {
     Number n;
     if (!r.number(n, name)) return false;
     switch (n.kind) {
-    case Number::Kind::U64: out = static_cast<double>(n.u); break;
-    case Number::Kind::I64: out = static_cast<double>(n.i); break;
-    case Number::Kind::F64: out = n.f; break;
+    case Number::Kind::U64:
+        out = static_cast<double>(n.u);
+        break;
+    case Number::Kind::I64:
+        out = static_cast<double>(n.i);
+        break;
+    case Number::Kind::F64:
+        out = n.f;
+        break;
     }
     return true;
 }
@@ -177,7 +206,8 @@ void Codec<float>::encode(float v, Json& out) {
 
 void detail::finish(RecordDesc& d) {
     d.expecting = fmt::format("struct {}", d.name);
-    d.expecting_array = fmt::format("struct {} with {} element{}", d.name, d.fields.size(), d.fields.size() == 1 ? "" : "s");
+    d.expecting_array =
+        fmt::format("struct {} with {} element{}", d.name, d.fields.size(), d.fields.size() == 1 ? "" : "s");
 }
 
 int RecordDesc::find(std::string_view key) const {
@@ -291,7 +321,8 @@ bool decode_enum(Reader& r, const EnumDesc& d, std::int64_t& out) {
 
 std::vector<std::string_view> VariantDesc::names() const {
     std::vector<std::string_view> out;
-    for (const auto& a : alts) out.push_back(a.name);
+    for (const auto& a : alts)
+        out.push_back(a.name);
     return out;
 }
 
@@ -399,7 +430,9 @@ void encode_variant(const VariantDesc& d, const void* obj, Json& out) {
         if (!a.is_unit)
             a.ops->encode(payload, out.get_ref<Json::object_t&>().emplace_back(std::string(d.content), Json()).second);
         return;
-    case Tagging::Untagged: a.ops->encode(payload, out); return;
+    case Tagging::Untagged:
+        a.ops->encode(payload, out);
+        return;
     }
 }
 

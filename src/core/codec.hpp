@@ -29,10 +29,10 @@ namespace orv::codec {
 enum class ErrorClass : std::uint8_t { Data, Syntax, Eof };
 
 struct DecodeError {
-    std::string message;          // the innermost failure, without position
+    std::string message; // the innermost failure, without position
     ErrorClass cls = ErrorClass::Data;
-    std::string path;             // where in the document ("files[2]", "a.b"); empty at the top
-    std::size_t line = 0;         // 0 when decoding a parsed value (no position)
+    std::string path;     // where in the document ("files[2]", "a.b"); empty at the top
+    std::size_t line = 0; // 0 when decoding a parsed value (no position)
     std::size_t column = 0;
 
     // message, then " at line L column C" when the failure has a position
@@ -41,8 +41,7 @@ struct DecodeError {
     std::string detail() const;
 };
 
-template <class T>
-using Decoded = tl::expected<T, DecodeError>;
+template <class T> using Decoded = tl::expected<T, DecodeError>;
 
 // ---------------------------------------------------------------- readers
 
@@ -213,8 +212,8 @@ private:
     std::string_view s_;
     std::size_t i_ = 0;
     int remaining_depth_ = 128;
-    bool pending_colon_ = false;  // a key was read; its ':' comes before the value
-    std::vector<bool> first_;     // per open container: no element read yet
+    bool pending_colon_ = false; // a key was read; its ':' comes before the value
+    std::vector<bool> first_;    // per open container: no element read yet
 };
 
 // ---------------------------------------------------------------- type operations
@@ -230,18 +229,11 @@ struct TypeOps {
 template <class T, class = void>
 struct Codec; // specialised below, or found through orv_record_desc / orv_enum_desc / orv_variant_desc
 
-template <class T>
-const TypeOps& ops();
+template <class T> const TypeOps& ops();
 
-template <class T>
-bool decode_into(Reader& r, T& out) {
-    return Codec<T>::decode(r, out);
-}
+template <class T> bool decode_into(Reader& r, T& out) { return Codec<T>::decode(r, out); }
 
-template <class T>
-void encode_into(const T& v, Json& out) {
-    Codec<T>::encode(v, out);
-}
+template <class T> void encode_into(const T& v, Json& out) { Codec<T>::encode(v, out); }
 
 // ---------------------------------------------------------------- records
 
@@ -275,21 +267,17 @@ void encode_record(const RecordDesc& d, const void* obj, Json& out);
 // The fields only, appended to an existing object (internally tagged enumerations).
 void encode_fields(const RecordDesc& d, const void* obj, Json& out);
 
-template <class T, class M>
-std::size_t member_offset(M T::*mp) {
+template <class T, class M> std::size_t member_offset(M T::*mp) {
     alignas(T) unsigned char buf[sizeof(T)];
     auto* base = reinterpret_cast<const T*>(buf);
     return static_cast<std::size_t>(reinterpret_cast<const unsigned char*>(&(base->*mp)) -
                                     reinterpret_cast<const unsigned char*>(base));
 }
 
-template <class T>
-struct is_optional : std::false_type {};
-template <class T>
-struct is_optional<std::optional<T>> : std::true_type {};
+template <class T> struct is_optional : std::false_type {};
+template <class T> struct is_optional<std::optional<T>> : std::true_type {};
 
-template <class T>
-struct FieldSpec {
+template <class T> struct FieldSpec {
     FieldDesc desc;
     // Absent keeps the member's initial value; null is refused unless the member is optional.
     FieldSpec defaulted() && {
@@ -311,26 +299,18 @@ struct FieldSpec {
 struct DenyUnknownFields {};
 inline DenyUnknownFields deny_unknown_fields() { return {}; }
 
-template <class T, class M>
-FieldSpec<T> field(std::string_view key, M T::*mp) {
+template <class T, class M> FieldSpec<T> field(std::string_view key, M T::*mp) {
     const TypeOps& o = ops<M>();
     return FieldSpec<T>{FieldDesc{key, &o, member_offset(mp), o.optional ? Presence::Optional : Presence::Required}};
 }
 
 namespace detail {
-template <class T>
-void add(RecordDesc& d, FieldSpec<T>&& f) {
-    d.fields.push_back(f.desc);
-}
-template <class T>
-void add(RecordDesc& d, DenyUnknownFields) {
-    d.deny_unknown = true;
-}
+template <class T> void add(RecordDesc& d, FieldSpec<T>&& f) { d.fields.push_back(f.desc); }
+template <class T> void add(RecordDesc& d, DenyUnknownFields) { d.deny_unknown = true; }
 void finish(RecordDesc& d);
 } // namespace detail
 
-template <class T, class... Specs>
-RecordDesc make_record(std::string_view name, Specs&&... specs) {
+template <class T, class... Specs> RecordDesc make_record(std::string_view name, Specs&&... specs) {
     RecordDesc d;
     d.name = name;
     (detail::add<T>(d, std::forward<Specs>(specs)), ...);
@@ -351,14 +331,12 @@ struct EnumDesc {
 bool decode_enum(Reader& r, const EnumDesc& d, std::int64_t& out);
 std::string unknown_variant(std::string_view given, const std::vector<std::string_view>& names);
 
-template <class E>
-struct EnumEntry {
+template <class E> struct EnumEntry {
     E value;
     std::string_view name;
 };
 
-template <class E>
-EnumDesc make_enum(std::string_view name, std::initializer_list<EnumEntry<E>> entries) {
+template <class E> EnumDesc make_enum(std::string_view name, std::initializer_list<EnumEntry<E>> entries) {
     EnumDesc d;
     d.name = name;
     for (const auto& e : entries) {
@@ -409,8 +387,7 @@ inline TaggingSpec adjacently_tagged(std::string_view tag, std::string_view cont
 }
 inline TaggingSpec untagged() { return {Tagging::Untagged, {}, {}}; }
 
-template <class T, class = void>
-struct has_record_desc : std::false_type {};
+template <class T, class = void> struct has_record_desc : std::false_type {};
 template <class T>
 struct has_record_desc<T, std::void_t<decltype(orv_record_desc(static_cast<const T*>(nullptr)))>> : std::true_type {};
 
@@ -452,8 +429,7 @@ VariantDesc make_variant(std::string_view name, TaggingSpec t, std::initializer_
 
 // ---------------------------------------------------------------- entry points
 
-template <class T>
-Decoded<T> decode_value(const Json& v) {
+template <class T> Decoded<T> decode_value(const Json& v) {
     T out{};
     ValueReader r(v);
     if (!decode_into(r, out)) return tl::unexpected(r.error());
@@ -461,8 +437,7 @@ Decoded<T> decode_value(const Json& v) {
 }
 
 // JSON text to a record, the whole text being one document.
-template <class T>
-Decoded<T> decode_text(std::string_view text) {
+template <class T> Decoded<T> decode_text(std::string_view text) {
     T out{};
     TextReader r(text);
     if (!decode_into(r, out) || !r.end()) return tl::unexpected(r.error());
@@ -472,8 +447,7 @@ Decoded<T> decode_text(std::string_view text) {
 // JSON text to a general value.
 Decoded<Json> parse(std::string_view text);
 
-template <class T>
-Json encode(const T& v) {
+template <class T> Json encode(const T& v) {
     Json out;
     encode_into(v, out);
     return out;
@@ -481,14 +455,12 @@ Json encode(const T& v) {
 
 // ---------------------------------------------------------------- codecs of the basic types
 
-template <>
-struct Codec<std::string> {
+template <> struct Codec<std::string> {
     static bool decode(Reader& r, std::string& v) { return r.string(v, "a string"); }
     static void encode(const std::string& v, Json& out) { out = v; }
 };
 
-template <>
-struct Codec<bool> {
+template <> struct Codec<bool> {
     static bool decode(Reader& r, bool& v) { return r.boolean(v); }
     static void encode(bool v, Json& out) { out = v; }
 };
@@ -497,21 +469,28 @@ bool decode_integer(Reader& r, bool is_signed, std::int64_t min, std::uint64_t m
                     std::uint64_t& u, std::int64_t& i);
 bool decode_float(Reader& r, std::string_view name, double& out);
 
-template <class T>
-constexpr std::string_view integer_name() {
-    if constexpr (std::is_same_v<T, std::uint8_t>) return "u8";
-    else if constexpr (std::is_same_v<T, std::uint16_t>) return "u16";
-    else if constexpr (std::is_same_v<T, std::uint32_t>) return "u32";
-    else if constexpr (std::is_same_v<T, std::uint64_t>) return "u64";
-    else if constexpr (std::is_same_v<T, std::int8_t>) return "i8";
-    else if constexpr (std::is_same_v<T, std::int16_t>) return "i16";
-    else if constexpr (std::is_same_v<T, std::int32_t>) return "i32";
-    else if constexpr (std::is_same_v<T, std::int64_t>) return "i64";
-    else return "integer";
+template <class T> constexpr std::string_view integer_name() {
+    if constexpr (std::is_same_v<T, std::uint8_t>)
+        return "u8";
+    else if constexpr (std::is_same_v<T, std::uint16_t>)
+        return "u16";
+    else if constexpr (std::is_same_v<T, std::uint32_t>)
+        return "u32";
+    else if constexpr (std::is_same_v<T, std::uint64_t>)
+        return "u64";
+    else if constexpr (std::is_same_v<T, std::int8_t>)
+        return "i8";
+    else if constexpr (std::is_same_v<T, std::int16_t>)
+        return "i16";
+    else if constexpr (std::is_same_v<T, std::int32_t>)
+        return "i32";
+    else if constexpr (std::is_same_v<T, std::int64_t>)
+        return "i64";
+    else
+        return "integer";
 }
 
-template <class T>
-struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
+template <class T> struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
     static bool decode(Reader& r, T& v) {
         std::uint64_t u = 0;
         std::int64_t i = 0;
@@ -529,14 +508,12 @@ struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, boo
     }
 };
 
-template <>
-struct Codec<double> {
+template <> struct Codec<double> {
     static bool decode(Reader& r, double& v) { return decode_float(r, "f64", v); }
     static void encode(double v, Json& out);
 };
 
-template <>
-struct Codec<float> {
+template <> struct Codec<float> {
     static bool decode(Reader& r, float& v) {
         double d;
         if (!decode_float(r, "f32", d)) return false;
@@ -546,20 +523,17 @@ struct Codec<float> {
     static void encode(float v, Json& out);
 };
 
-template <>
-struct Codec<Json> {
+template <> struct Codec<Json> {
     static bool decode(Reader& r, Json& v) { return r.value(v); }
     static void encode(const Json& v, Json& out) { out = v; }
 };
 
-template <>
-struct Codec<Unit> {
+template <> struct Codec<Unit> {
     static bool decode(Reader& r, Unit&) { return r.unit(); }
     static void encode(const Unit&, Json& out) { out = nullptr; }
 };
 
-template <class T>
-struct Codec<std::optional<T>> {
+template <class T> struct Codec<std::optional<T>> {
     static bool decode(Reader& r, std::optional<T>& v) {
         bool was_null = false;
         if (!r.null_or(was_null)) return false;
@@ -577,8 +551,7 @@ struct Codec<std::optional<T>> {
     }
 };
 
-template <class T>
-struct Codec<std::vector<T>> {
+template <class T> struct Codec<std::vector<T>> {
     static bool decode(Reader& r, std::vector<T>& v) {
         v.clear();
         if (!r.open_seq()) return false;
@@ -596,12 +569,12 @@ struct Codec<std::vector<T>> {
         out = Json::array();
         auto& a = out.get_ref<Json::array_t&>();
         a.reserve(v.size());
-        for (const auto& e : v) encode_into(e, a.emplace_back());
+        for (const auto& e : v)
+            encode_into(e, a.emplace_back());
     }
 };
 
-template <class Map>
-struct MapCodec {
+template <class Map> struct MapCodec {
     static bool decode(Reader& r, Map& v) {
         v.clear();
         if (!r.open_map()) return false;
@@ -622,28 +595,28 @@ struct MapCodec {
     static void encode(const Map& v, Json& out) {
         out = Json::object();
         auto& o = out.get_ref<Json::object_t&>();
-        for (const auto& [k, e] : v) encode_into(e, o.emplace_back(k, Json()).second);
+        for (const auto& [k, e] : v)
+            encode_into(e, o.emplace_back(k, Json()).second);
     }
 };
 
-template <class T>
-struct Codec<std::map<std::string, T>> : MapCodec<std::map<std::string, T>> {};
-template <class T>
-struct Codec<std::unordered_map<std::string, T>> : MapCodec<std::unordered_map<std::string, T>> {};
+template <class T> struct Codec<std::map<std::string, T>> : MapCodec<std::map<std::string, T>> {};
+template <class T> struct Codec<std::unordered_map<std::string, T>> : MapCodec<std::unordered_map<std::string, T>> {};
 
-template <class T>
-struct Codec<T, std::enable_if_t<has_record_desc<T>::value>> {
-    static bool decode(Reader& r, T& v) { return decode_record(r, orv_record_desc(static_cast<const T*>(nullptr)), &v); }
-    static void encode(const T& v, Json& out) { encode_record(orv_record_desc(static_cast<const T*>(nullptr)), &v, out); }
+template <class T> struct Codec<T, std::enable_if_t<has_record_desc<T>::value>> {
+    static bool decode(Reader& r, T& v) {
+        return decode_record(r, orv_record_desc(static_cast<const T*>(nullptr)), &v);
+    }
+    static void encode(const T& v, Json& out) {
+        encode_record(orv_record_desc(static_cast<const T*>(nullptr)), &v, out);
+    }
 };
 
-template <class T, class = void>
-struct has_enum_desc : std::false_type {};
+template <class T, class = void> struct has_enum_desc : std::false_type {};
 template <class T>
 struct has_enum_desc<T, std::void_t<decltype(orv_enum_desc(static_cast<const T*>(nullptr)))>> : std::true_type {};
 
-template <class T>
-struct Codec<T, std::enable_if_t<std::is_enum_v<T> && has_enum_desc<T>::value>> {
+template <class T> struct Codec<T, std::enable_if_t<std::is_enum_v<T> && has_enum_desc<T>::value>> {
     static bool decode(Reader& r, T& v) {
         std::int64_t x = 0;
         if (!decode_enum(r, orv_enum_desc(static_cast<const T*>(nullptr)), x)) return false;
@@ -657,20 +630,20 @@ struct Codec<T, std::enable_if_t<std::is_enum_v<T> && has_enum_desc<T>::value>> 
     }
 };
 
-template <class T, class = void>
-struct has_variant_desc : std::false_type {};
+template <class T, class = void> struct has_variant_desc : std::false_type {};
 template <class T>
-struct has_variant_desc<T, std::void_t<decltype(orv_variant_desc(static_cast<const T*>(nullptr)))>>
-    : std::true_type {};
+struct has_variant_desc<T, std::void_t<decltype(orv_variant_desc(static_cast<const T*>(nullptr)))>> : std::true_type {};
 
-template <class T>
-struct Codec<T, std::enable_if_t<has_variant_desc<T>::value>> {
-    static bool decode(Reader& r, T& v) { return decode_variant(r, orv_variant_desc(static_cast<const T*>(nullptr)), &v); }
-    static void encode(const T& v, Json& out) { encode_variant(orv_variant_desc(static_cast<const T*>(nullptr)), &v, out); }
+template <class T> struct Codec<T, std::enable_if_t<has_variant_desc<T>::value>> {
+    static bool decode(Reader& r, T& v) {
+        return decode_variant(r, orv_variant_desc(static_cast<const T*>(nullptr)), &v);
+    }
+    static void encode(const T& v, Json& out) {
+        encode_variant(orv_variant_desc(static_cast<const T*>(nullptr)), &v, out);
+    }
 };
 
-template <class T>
-const TypeOps& ops() {
+template <class T> const TypeOps& ops() {
     static const TypeOps o{
         [](Reader& r, void* out) { return Codec<T>::decode(r, *static_cast<T*>(out)); },
         [](const void* in, Json& out) { Codec<T>::encode(*static_cast<const T*>(in), out); },
@@ -696,30 +669,30 @@ const TypeOps& ops() {
 // Declares the field table of a record, beside the struct, in the struct's namespace:
 //   ORV_RECORD(FallbackLink, field("provider", &FallbackLink::provider),
 //              field("model", &FallbackLink::model).skip_if_none());
-#define ORV_RECORD_NAMED(Type, Name, ...)                                                          \
-    inline const ::orv::codec::RecordDesc& orv_record_desc(const Type*) {                          \
-        static const ::orv::codec::RecordDesc d = [] {                                             \
-            using namespace ::orv::codec;                                                          \
-            return make_record<Type>(Name, __VA_ARGS__);                                           \
-        }();                                                                                       \
-        return d;                                                                                  \
+#define ORV_RECORD_NAMED(Type, Name, ...)                                                                              \
+    inline const ::orv::codec::RecordDesc& orv_record_desc(const Type*) {                                              \
+        static const ::orv::codec::RecordDesc d = [] {                                                                 \
+            using namespace ::orv::codec;                                                                              \
+            return make_record<Type>(Name, __VA_ARGS__);                                                               \
+        }();                                                                                                           \
+        return d;                                                                                                      \
     }
 #define ORV_RECORD(Type, ...) ORV_RECORD_NAMED(Type, #Type, __VA_ARGS__)
 
 // Declares the spellings of a plain enumeration: ORV_ENUM(Phase, {Phase::Focus, "focus"}, ...).
-#define ORV_ENUM(Type, ...)                                                                        \
-    inline const ::orv::codec::EnumDesc& orv_enum_desc(const Type*) {                              \
-        static const ::orv::codec::EnumDesc d = ::orv::codec::make_enum<Type>(#Type, {__VA_ARGS__}); \
-        return d;                                                                                  \
+#define ORV_ENUM(Type, ...)                                                                                            \
+    inline const ::orv::codec::EnumDesc& orv_enum_desc(const Type*) {                                                  \
+        static const ::orv::codec::EnumDesc d = ::orv::codec::make_enum<Type>(#Type, {__VA_ARGS__});                   \
+        return d;                                                                                                      \
     }
 
 // Declares an enumeration with data: Type derives from std::variant (alias `variant_type`), one
 // name per alternative in order: ORV_VARIANT(Shape, internally_tagged("kind"), "circle", "square").
-#define ORV_VARIANT(Type, Tagging, ...)                                                            \
-    inline const ::orv::codec::VariantDesc& orv_variant_desc(const Type*) {                        \
-        static const ::orv::codec::VariantDesc d = [] {                                            \
-            using namespace ::orv::codec;                                                          \
-            return make_variant<Type>(#Type, Tagging, {__VA_ARGS__});                              \
-        }();                                                                                       \
-        return d;                                                                                  \
+#define ORV_VARIANT(Type, Tagging, ...)                                                                                \
+    inline const ::orv::codec::VariantDesc& orv_variant_desc(const Type*) {                                            \
+        static const ::orv::codec::VariantDesc d = [] {                                                                \
+            using namespace ::orv::codec;                                                                              \
+            return make_variant<Type>(#Type, Tagging, {__VA_ARGS__});                                                  \
+        }();                                                                                                           \
+        return d;                                                                                                      \
     }

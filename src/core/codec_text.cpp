@@ -166,7 +166,8 @@ bool TextReader::parse_number(bool positive, Number& out) {
     if (c == '0') {
         if (is_digit(peek())) return syntax(Code::InvalidNumber, true);
     } else if (c >= '1' && c <= '9') {
-        while (is_digit(peek())) ++i_;
+        while (is_digit(peek()))
+            ++i_;
     } else {
         return syntax(Code::InvalidNumber, false);
     }
@@ -187,7 +188,8 @@ bool TextReader::parse_number(bool positive, Number& out) {
         if (peek() == '+' || peek() == '-') ++i_;
         if (i_ >= s_.size()) return syntax(Code::EofValue, false);
         if (!is_digit(static_cast<unsigned char>(s_[i_++]))) return syntax(Code::InvalidNumber, false);
-        while (is_digit(peek())) ++i_;
+        while (is_digit(peek()))
+            ++i_;
     }
 
     std::string lexeme(s_.substr(start, i_ - start));
@@ -228,7 +230,8 @@ bool TextReader::skip_integer() {
     if (c == '0') {
         if (is_digit(peek())) return syntax(Code::InvalidNumber, true);
     } else if (c >= '1' && c <= '9') {
-        while (is_digit(peek())) ++i_;
+        while (is_digit(peek()))
+            ++i_;
     } else {
         return syntax(Code::InvalidNumber, false);
     }
@@ -244,8 +247,10 @@ bool TextReader::skip_integer() {
     if (peek() == 'e' || peek() == 'E') {
         ++i_;
         if (peek() == '+' || peek() == '-') ++i_;
-        if (i_ >= s_.size() || !is_digit(static_cast<unsigned char>(s_[i_++]))) return syntax(Code::InvalidNumber, false);
-        while (is_digit(peek())) ++i_;
+        if (i_ >= s_.size() || !is_digit(static_cast<unsigned char>(s_[i_++])))
+            return syntax(Code::InvalidNumber, false);
+        while (is_digit(peek()))
+            ++i_;
     }
     return true;
 }
@@ -275,16 +280,34 @@ bool TextReader::escape(std::string& out) {
     if (i_ >= s_.size()) return syntax(Code::EofString, false);
     char c = s_[i_++];
     switch (c) {
-    case '"': out.push_back('"'); return true;
-    case '\\': out.push_back('\\'); return true;
-    case '/': out.push_back('/'); return true;
-    case 'b': out.push_back('\b'); return true;
-    case 'f': out.push_back('\f'); return true;
-    case 'n': out.push_back('\n'); return true;
-    case 'r': out.push_back('\r'); return true;
-    case 't': out.push_back('\t'); return true;
-    case 'u': break;
-    default: return syntax(Code::InvalidEscape, false);
+    case '"':
+        out.push_back('"');
+        return true;
+    case '\\':
+        out.push_back('\\');
+        return true;
+    case '/':
+        out.push_back('/');
+        return true;
+    case 'b':
+        out.push_back('\b');
+        return true;
+    case 'f':
+        out.push_back('\f');
+        return true;
+    case 'n':
+        out.push_back('\n');
+        return true;
+    case 'r':
+        out.push_back('\r');
+        return true;
+    case 't':
+        out.push_back('\t');
+        return true;
+    case 'u':
+        break;
+    default:
+        return syntax(Code::InvalidEscape, false);
     }
     std::uint16_t n = 0;
     if (!hex4(n)) return false;
@@ -300,7 +323,8 @@ bool TextReader::escape(std::string& out) {
     std::uint16_t n2 = 0;
     if (!hex4(n2)) return false;
     if (n2 < 0xDC00 || n2 > 0xDFFF) return syntax(Code::LoneLeadingSurrogate, false);
-    push_utf8(((static_cast<std::uint32_t>(n - 0xD800) << 10) | static_cast<std::uint32_t>(n2 - 0xDC00)) + 0x10000, out);
+    push_utf8(((static_cast<std::uint32_t>(n - 0xD800) << 10) | static_cast<std::uint32_t>(n2 - 0xDC00)) + 0x10000,
+              out);
     return true;
 }
 
@@ -381,8 +405,12 @@ bool TextReader::invalid_type(std::string_view expecting) {
         found = describe_string(s);
         break;
     }
-    case '[': found = "sequence"; break;
-    case '{': found = "map"; break;
+    case '[':
+        found = "sequence";
+        break;
+    case '{':
+        found = "map";
+        break;
     default:
         if (is_digit(c)) {
             Number n;
@@ -458,7 +486,8 @@ bool TextReader::value(Json& out) {
 bool TextReader::value_at(Json& out) {
     int c = ws();
     switch (c) {
-    case -1: return syntax(Code::EofValue, true);
+    case -1:
+        return syntax(Code::EofValue, true);
     case 'n':
         ++i_;
         out = nullptr;
@@ -504,7 +533,8 @@ bool TextReader::value_at(Json& out) {
         if (!close_map()) return false;
         out = Json::object();
         auto& o = out.get_ref<Json::object_t&>();
-        for (auto& [k, v] : entries) o.emplace_back(k, std::move(v));
+        for (auto& [k, v] : entries)
+            o.emplace_back(k, std::move(v));
         return true;
     }
     default:
@@ -513,9 +543,15 @@ bool TextReader::value_at(Json& out) {
             if (c == '-') ++i_;
             if (!parse_number(c != '-', n)) return false;
             switch (n.kind) {
-            case Number::Kind::U64: out = n.u; break;
-            case Number::Kind::I64: out = n.i; break;
-            case Number::Kind::F64: out = n.f; break;
+            case Number::Kind::U64:
+                out = n.u;
+                break;
+            case Number::Kind::I64:
+                out = n.i;
+                break;
+            case Number::Kind::F64:
+                out = n.f;
+                break;
             }
             return true;
         }
@@ -531,11 +567,24 @@ bool TextReader::skip() {
         int c = ws();
         bool opened = false;
         switch (c) {
-        case -1: return syntax(Code::EofValue, true);
-        case 'n': ++i_; if (!ident("ull")) return false; break;
-        case 't': ++i_; if (!ident("rue")) return false; break;
-        case 'f': ++i_; if (!ident("alse")) return false; break;
-        case '-': ++i_; if (!skip_integer()) return false; break;
+        case -1:
+            return syntax(Code::EofValue, true);
+        case 'n':
+            ++i_;
+            if (!ident("ull")) return false;
+            break;
+        case 't':
+            ++i_;
+            if (!ident("rue")) return false;
+            break;
+        case 'f':
+            ++i_;
+            if (!ident("alse")) return false;
+            break;
+        case '-':
+            ++i_;
+            if (!skip_integer()) return false;
+            break;
         case '"': {
             ++i_;
             std::string ignored;
@@ -576,7 +625,8 @@ bool TextReader::skip() {
                 continue;
             }
             if (c < 0) return syntax(frame == '[' ? Code::EofList : Code::EofObject, true);
-            if (accept_comma) return syntax(frame == '[' ? Code::ExpectedListCommaOrEnd : Code::ExpectedObjectCommaOrEnd, true);
+            if (accept_comma)
+                return syntax(frame == '[' ? Code::ExpectedListCommaOrEnd : Code::ExpectedObjectCommaOrEnd, true);
             break;
         }
         if (frames.back() == '{') {

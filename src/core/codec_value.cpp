@@ -30,11 +30,15 @@ bool ValueReader::number(Number& out, std::string_view expecting) {
         return true;
     case Json::value_t::number_integer: {
         auto i = cur_->get<std::int64_t>();
-        out = i >= 0 ? Number{Number::Kind::U64, static_cast<std::uint64_t>(i), 0, 0} : Number{Number::Kind::I64, 0, i, 0};
+        out = i >= 0 ? Number{Number::Kind::U64, static_cast<std::uint64_t>(i), 0, 0}
+                     : Number{Number::Kind::I64, 0, i, 0};
         return true;
     }
-    case Json::value_t::number_float: out = {Number::Kind::F64, 0, 0, cur_->get<double>()}; return true;
-    default: return invalid_type(expecting);
+    case Json::value_t::number_float:
+        out = {Number::Kind::F64, 0, 0, cur_->get<double>()};
+        return true;
+    default:
+        return invalid_type(expecting);
     }
 }
 
@@ -59,7 +63,8 @@ void ValueReader::open_object_frame(const Json& node) {
     Frame f{&node, {}, 0};
     const auto& o = node.get_ref<const Json::object_t&>();
     f.entries.reserve(o.size());
-    for (const auto& e : o) f.entries.push_back(&e);
+    for (const auto& e : o)
+        f.entries.push_back(&e);
     if (!std::is_sorted(f.entries.begin(), f.entries.end(), [](auto a, auto b) { return a->first < b->first; }))
         std::sort(f.entries.begin(), f.entries.end(), [](auto a, auto b) { return a->first < b->first; });
     stack_.push_back(std::move(f));

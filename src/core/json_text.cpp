@@ -22,13 +22,27 @@ void write_string(std::string_view raw, std::string& out) {
         auto c = static_cast<unsigned char>(s[i]);
         if (c < 0x80) {
             switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\b': out += "\\b"; break;
-            case '\f': out += "\\f"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\b':
+                out += "\\b";
+                break;
+            case '\f':
+                out += "\\f";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
             default:
                 if (c < 0x20) {
                     out += "\\u00";
@@ -55,8 +69,12 @@ void newline(std::string& out, int depth) {
 void write_value(const Json& v, std::string& out, bool pretty, int depth) {
     switch (v.type()) {
     case Json::value_t::null:
-    case Json::value_t::discarded: out += "null"; break;
-    case Json::value_t::boolean: out += v.get<bool>() ? "true" : "false"; break;
+    case Json::value_t::discarded:
+        out += "null";
+        break;
+    case Json::value_t::boolean:
+        out += v.get<bool>() ? "true" : "false";
+        break;
     case Json::value_t::number_unsigned: {
         char buf[24];
         auto r = std::to_chars(buf, buf + sizeof buf, v.get<std::uint64_t>());
@@ -77,8 +95,12 @@ void write_value(const Json& v, std::string& out, bool pretty, int depth) {
             out += "null";
         break;
     }
-    case Json::value_t::string: write_string(v.get_ref<const std::string&>(), out); break;
-    case Json::value_t::binary: out += "null"; break;
+    case Json::value_t::string:
+        write_string(v.get_ref<const std::string&>(), out);
+        break;
+    case Json::value_t::binary:
+        out += "null";
+        break;
     case Json::value_t::array: {
         const auto& a = v.get_ref<const Json::array_t&>();
         out.push_back('[');
@@ -195,15 +217,18 @@ Json sorted(Json v) {
         auto& o = v.get_ref<Json::object_t&>();
         std::vector<std::pair<std::string, Json>> items;
         items.reserve(o.size());
-        for (auto& [k, e] : o) items.emplace_back(k, sorted(std::move(e)));
+        for (auto& [k, e] : o)
+            items.emplace_back(k, sorted(std::move(e)));
         std::sort(items.begin(), items.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         Json out = Json::object();
         auto& dst = out.get_ref<Json::object_t&>();
-        for (auto& [k, e] : items) dst.emplace_back(std::move(k), std::move(e));
+        for (auto& [k, e] : items)
+            dst.emplace_back(std::move(k), std::move(e));
         return out;
     }
     if (v.is_array())
-        for (auto& e : v) e = sorted(std::move(e));
+        for (auto& e : v)
+            e = sorted(std::move(e));
     return v;
 }
 

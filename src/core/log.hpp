@@ -18,10 +18,10 @@ spdlog::logger& target(std::string_view name);
 } // namespace orv::log
 
 // Defines `lg()` in the including .cpp: the logger of that file's module target.
-#define ORV_LOG_TARGET(name)                                                                       \
-    namespace {                                                                                    \
-    [[maybe_unused]] spdlog::logger& lg() {                                                        \
-        static spdlog::logger& l = ::orv::log::target(name);                                        \
-        return l;                                                                                  \
-    }                                                                                              \
+#define ORV_LOG_TARGET(name)                                                                                           \
+    namespace {                                                                                                        \
+    [[maybe_unused]] spdlog::logger& lg() {                                                                            \
+        static spdlog::logger& l = ::orv::log::target(name);                                                           \
+        return l;                                                                                                      \
+    }                                                                                                                  \
     }

@@ -50,8 +50,8 @@ Result<Regex> Regex::compile(std::string_view pattern, bool user_supplied) {
 
 bool Regex::find(std::string_view text, std::size_t start, Match& out) const {
     MatchData m(impl_->code);
-    int rc = pcre2_match(impl_->code, reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), start, 0, m.md,
-                         impl_->mctx);
+    int rc =
+        pcre2_match(impl_->code, reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), start, 0, m.md, impl_->mctx);
     if (rc <= 0) return false;
     auto* ov = pcre2_get_ovector_pointer(m.md);
     out.begin = ov[0];
@@ -96,7 +96,8 @@ std::string Regex::replace_all(std::string_view text, std::string_view with) con
                 break;
             }
             std::size_t step = 1;
-            while (m.end + step < text.size() && (static_cast<unsigned char>(text[m.end + step]) & 0xC0) == 0x80) ++step;
+            while (m.end + step < text.size() && (static_cast<unsigned char>(text[m.end + step]) & 0xC0) == 0x80)
+                ++step;
             out.append(text.substr(m.end, step));
             pos = m.end + step;
         } else {

@@ -15,7 +15,7 @@ namespace orv {
 class Regex {
 public:
     struct Match {
-        std::size_t begin, end; // byte offsets of the whole match
+        std::size_t begin, end;                                        // byte offsets of the whole match
         std::vector<std::pair<std::ptrdiff_t, std::ptrdiff_t>> groups; // -1 for a group that took no part
     };
 

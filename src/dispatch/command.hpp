@@ -27,8 +27,7 @@ public:
         : command_(command), payload_(payload), raw_(raw_body) {}
 
     // A required argument; for std::optional<T>, an absent key or null is none.
-    template <class T>
-    Result<T> get(std::string_view key) const {
+    template <class T> Result<T> get(std::string_view key) const {
         if (raw_)
             return failed(key, "command " + std::string(command_) + " expected a value for key " + std::string(key) +
                                    " but the IPC call used a bytes payload");
@@ -41,7 +40,8 @@ public:
             return T(std::move(*d));
         } else {
             if (key.empty()) return failed(key, no_name_text());
-            if (!v) return failed(key, "command " + std::string(command_) + " missing required key " + std::string(key));
+            if (!v)
+                return failed(key, "command " + std::string(command_) + " missing required key " + std::string(key));
             auto d = codec::decode_value<T>(*v);
             if (!d) return failed(key, d.error().message);
             return std::move(*d);

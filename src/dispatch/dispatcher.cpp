@@ -22,7 +22,8 @@ struct Table {
         for (auto part : {startup_commands()})
             entries.insert(entries.end(), part.begin(), part.end());
         by_name.reserve(entries.size());
-        for (const auto& e : entries) by_name.emplace(e.name, &e);
+        for (const auto& e : entries)
+            by_name.emplace(e.name, &e);
     }
 };
 

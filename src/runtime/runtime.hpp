@@ -21,8 +21,7 @@ void spawn(std::function<void()> task);
 void spawn_blocking(std::function<void()> task);
 
 // Runs `fn` on the blocking pool and waits for its result.
-template <class F>
-auto block_on(F&& fn) -> std::invoke_result_t<F> {
+template <class F> auto block_on(F&& fn) -> std::invoke_result_t<F> {
     using R = std::invoke_result_t<F>;
     auto task = std::make_shared<std::packaged_task<R()>>(std::forward<F>(fn));
     auto fut = task->get_future();

@@ -40,7 +40,8 @@ int call(std::string_view name, std::string_view args_json) {
 }
 
 int list_commands() {
-    for (const auto& e : dispatch::command_table()) std::cout << e.name << "\n";
+    for (const auto& e : dispatch::command_table())
+        std::cout << e.name << "\n";
     return 0;
 }
 

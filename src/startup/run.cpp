@@ -28,8 +28,7 @@ namespace {
     std::exit(1);
 }
 
-template <class T>
-void best_effort(std::string_view prefix, const Result<T>& r) {
+template <class T> void best_effort(std::string_view prefix, const Result<T>& r) {
     if (!r) lg().warn("{}{}", prefix, r.error().display());
 }
 

@@ -9,8 +9,8 @@
 namespace orv::startup {
 
 struct RunOptions {
-    bool headless = false;          // serve the interface on 127.0.0.1 without a window
-    std::vector<std::string> argv;  // the whole command line, program name first
+    bool headless = false;         // serve the interface on 127.0.0.1 without a window
+    std::vector<std::string> argv; // the whole command line, program name first
 };
 
 // Starts the program and runs its event loop; the result is the process's exit code.

@@ -33,7 +33,8 @@ void on_tray_icon_click(const shell::AppHandle& app) { show_main_window(app); }
 
 void on_second_instance(const shell::AppHandle& app, const std::vector<std::string>& argv, const std::string&) {
     Json args = Json::array();
-    for (const auto& a : argv) args.push_back(a);
+    for (const auto& a : argv)
+        args.push_back(a);
     app.emit("single-instance", args);
     show_main_window(app);
 }
@@ -49,8 +50,9 @@ Result<void> setup_app(const shell::AppHandle& app, const std::shared_ptr<mcp::M
         shell::TraySpec tray;
         tray.id = "main";
         tray.tooltip = "Orvane v" + std::string(ctx.version);
-        tray.items = {{"show", "Show window"}, {"fetch_all", "Fetch all"}, {"status_summary", "Status summary..."},
-                      {"", ""},            {"settings", "Settings"},    {"quit", "Quit Orvane"}};
+        tray.items = {
+            {"show", "Show window"},  {"fetch_all", "Fetch all"}, {"status_summary", "Status summary..."}, {"", ""},
+            {"settings", "Settings"}, {"quit", "Quit Orvane"}};
         tray.on_menu = [app](std::string_view id) { on_tray_menu_event(app, id); };
         tray.on_left_click = [app] { on_tray_icon_click(app); };
         if (auto r = host->create_tray(std::move(tray)); !r) return fail(AppError::other(r.error()));

@@ -107,16 +107,14 @@ struct Action : std::variant<Square, codec::Unit> {
 };
 ORV_VARIANT(Action, externally_tagged(), "square", "reset")
 
-template <class T>
-std::string text_failure(std::string_view text, codec::ErrorClass* cls = nullptr) {
+template <class T> std::string text_failure(std::string_view text, codec::ErrorClass* cls = nullptr) {
     auto r = codec::decode_text<T>(text);
     if (r) return "<decoded>";
     if (cls) *cls = r.error().cls;
     return r.error().detail();
 }
 
-template <class T>
-std::string value_failure(std::string_view json_text) {
+template <class T> std::string value_failure(std::string_view json_text) {
     auto v = codec::parse(json_text);
     EXPECT_TRUE(v.has_value()) << json_text;
     auto r = codec::decode_value<T>(*v);
@@ -149,8 +147,8 @@ TEST(CodecText, BodyFailuresCarryPathLineAndColumn) {
         {R"({"tab":nul})", "tab: expected ident at line 1 column 11", C::Syntax},
         {R"({"tab":x})", "tab: expected value at line 1 column 8", C::Syntax},
         {"{\"tab\":\"a\\q\"}", "tab: invalid escape at line 1 column 11", C::Syntax},
-        {"{\"tab\":\"a\tb\"}", "tab: control character (\\u0000-\\u001F) found while parsing a string at line 1 column 10",
-         C::Syntax},
+        {"{\"tab\":\"a\tb\"}",
+         "tab: control character (\\u0000-\\u001F) found while parsing a string at line 1 column 10", C::Syntax},
         {"{\"tab\":\"\\ud800x\"}", "tab: unexpected end of hex escape at line 1 column 15", C::Syntax},
         {"{\"tab\":\"\\udc00\"}", "tab: lone leading surrogate in hex escape at line 1 column 14", C::Syntax},
         {"{\n  \"tab\": 5\n}", "tab: invalid type: integer `5`, expected a string at line 2 column 10", C::Data},
@@ -254,7 +252,8 @@ TEST(CodecValue, ScalarRulesAndMessages) {
         {R"(["p",1,2])", "invalid length 3, expected fewer elements in array"},
         {R"(["p"])", "invalid length 1, expected struct StashIndexBody with 2 elements"},
     };
-    for (const auto& c : cases) EXPECT_EQ(value_failure<StashIndexBody>(c.json), c.message) << c.json;
+    for (const auto& c : cases)
+        EXPECT_EQ(value_failure<StashIndexBody>(c.json), c.message) << c.json;
 
     auto ok = codec::decode_value<StashIndexBody>(*codec::parse(R"(["p",4294967295])"));
     ASSERT_TRUE(ok);
@@ -275,17 +274,20 @@ TEST(CodecValue, DefaultsOptionalsFloatsAndEnums) {
     const Case cases[] = {
         {R"({"provider":"p","timeout_secs":null})", "invalid type: null, expected u32"},
         {R"({"provider":"p","weight":"1"})", "invalid type: string \"1\", expected f32"},
-        {R"({"provider":"p","kind":"GitHub"})", "unknown variant `GitHub`, expected one of `github`, `gitlab`, `gitea`"},
+        {R"({"provider":"p","kind":"GitHub"})",
+         "unknown variant `GitHub`, expected one of `github`, `gitlab`, `gitea`"},
         {R"({"provider":"p","kind":{"gitlab":1}})", "invalid type: integer `1`, expected unit"},
         {R"({"provider":"p","kind":{}})", "invalid value: map, expected map with a single key"},
         {R"({"provider":"p","kind":5})", "invalid type: integer `5`, expected string or map"},
     };
-    for (const auto& c : cases) EXPECT_EQ(value_failure<FallbackLink>(c.json), c.message) << c.json;
+    for (const auto& c : cases)
+        EXPECT_EQ(value_failure<FallbackLink>(c.json), c.message) << c.json;
 
     auto one_key = codec::decode_value<FallbackLink>(*codec::parse(R"({"provider":"p","kind":{"gitlab":null}})"));
     ASSERT_TRUE(one_key);
     EXPECT_EQ(one_key->kind, Provider::GitLab);
-    EXPECT_EQ(value_failure<std::vector<Side>>(R"(["ours","Ours"])"), "unknown variant `Ours`, expected `ours` or `theirs`");
+    EXPECT_EQ(value_failure<std::vector<Side>>(R"(["ours","Ours"])"),
+              "unknown variant `Ours`, expected `ours` or `theirs`");
 }
 
 TEST(CodecValue, UnknownFieldsSkippedUnlessRefused) {
@@ -298,9 +300,11 @@ TEST(CodecValue, TaggedEnumerations) {
     auto circle = codec::decode_value<Shape>(*codec::parse(R"({"kind":"circle","radius":1.5})"));
     ASSERT_TRUE(circle);
     EXPECT_EQ(std::get<Circle>(*circle).radius, 1.5);
-    EXPECT_TRUE(std::holds_alternative<codec::Unit>(*codec::decode_value<Shape>(*codec::parse(R"({"kind":"none","x":1})"))));
+    EXPECT_TRUE(
+        std::holds_alternative<codec::Unit>(*codec::decode_value<Shape>(*codec::parse(R"({"kind":"none","x":1})"))));
     EXPECT_EQ(value_failure<Shape>(R"({"radius":1})"), "missing field `kind`");
-    EXPECT_EQ(value_failure<Shape>(R"({"kind":"oval"})"), "unknown variant `oval`, expected one of `circle`, `square`, `none`");
+    EXPECT_EQ(value_failure<Shape>(R"({"kind":"oval"})"),
+              "unknown variant `oval`, expected one of `circle`, `square`, `none`");
     EXPECT_EQ(value_failure<Shape>(R"({"kind":"square"})"), "missing field `side`");
     EXPECT_EQ(value_failure<Shape>(R"(3)"), "invalid type: integer `3`, expected internally tagged enum Shape");
 
@@ -365,10 +369,19 @@ TEST(CodecEncode, RecordsKeepDeclarationOrderAndWriteNulls) {
 
 TEST(CodecEncode, FloatsAndTextForms) {
     const std::pair<double, const char*> floats[] = {
-        {2.0, "2.0"},     {0.1, "0.1"},      {1e20, "1e20"},     {1.5e300, "1.5e300"}, {1e-7, "1e-7"},
-        {0.0001, "0.0001"}, {123456.789, "123456.789"}, {-0.0, "-0.0"}, {1e16, "1e16"}, {1e15, "1000000000000000.0"},
+        {2.0, "2.0"},
+        {0.1, "0.1"},
+        {1e20, "1e20"},
+        {1.5e300, "1.5e300"},
+        {1e-7, "1e-7"},
+        {0.0001, "0.0001"},
+        {123456.789, "123456.789"},
+        {-0.0, "-0.0"},
+        {1e16, "1e16"},
+        {1e15, "1000000000000000.0"},
     };
-    for (auto [v, text] : floats) EXPECT_EQ(json::to_text(Json(v)), text) << v;
+    for (auto [v, text] : floats)
+        EXPECT_EQ(json::to_text(Json(v)), text) << v;
     EXPECT_EQ(json::to_text(Json(std::numeric_limits<double>::infinity())), "null");
 
     Json doc = Json::object();
@@ -377,8 +390,9 @@ TEST(CodecEncode, FloatsAndTextForms) {
     doc["o"] = Json::object();
     doc["a"] = Json::array({1, true});
     EXPECT_EQ(json::to_text(doc), "{\"s\":\"q\\\"\\\\\\u0001\xC3\xA9\xEF\xBF\xBD\",\"e\":[],\"o\":{},\"a\":[1,true]}");
-    EXPECT_EQ(json::to_pretty(doc), "{\n  \"s\": \"q\\\"\\\\\\u0001\xC3\xA9\xEF\xBF\xBD\",\n  \"e\": [],\n  \"o\": {},\n"
-                                    "  \"a\": [\n    1,\n    true\n  ]\n}");
+    EXPECT_EQ(json::to_pretty(doc),
+              "{\n  \"s\": \"q\\\"\\\\\\u0001\xC3\xA9\xEF\xBF\xBD\",\n  \"e\": [],\n  \"o\": {},\n"
+              "  \"a\": [\n    1,\n    true\n  ]\n}");
 }
 
 TEST(CodecEncode, RoundTripThroughTextAndValue) {

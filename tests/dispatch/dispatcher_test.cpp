@@ -24,7 +24,8 @@ std::map<std::string, Listed> listed_commands() {
     std::map<std::string, Listed> out;
     std::string name, mode;
     int sub = 0;
-    while (in >> name >> sub >> mode) out[name] = {sub, mode == "inline" ? RunMode::Inline : RunMode::Task};
+    while (in >> name >> sub >> mode)
+        out[name] = {sub, mode == "inline" ? RunMode::Inline : RunMode::Task};
     return out;
 }
 
@@ -43,7 +44,9 @@ TEST(CommandTable, EntriesMatchTheListedNamesOwnersAndModes) {
         EXPECT_EQ(it->second.mode, e.mode) << e.name;
     }
     for (const auto& [name, l] : listed)
-        if (kCompleteSubsystems.count(l.subsystem)) EXPECT_TRUE(find_command(name)) << "missing " << name;
+        if (kCompleteSubsystems.count(l.subsystem)) {
+            EXPECT_TRUE(find_command(name)) << "missing " << name;
+        }
 }
 
 struct Answer {
@@ -66,8 +69,9 @@ TEST(Dispatcher, InlineCommandHasAnsweredBeforeDispatchReturns) {
 
 TEST(Dispatcher, UnknownNamesMatchNothing) {
     shell::AppHandle app;
-    for (const std::string& name : std::vector<std::string>{"Repo_Status", "distribution_channel ", "distribution_channe", "distribution_channel_x", "",
-                             std::string(37, 'a')}) {
+    for (const std::string& name :
+         std::vector<std::string>{"Repo_Status", "distribution_channel ", "distribution_channe",
+                                  "distribution_channel_x", "", std::string(37, 'a')}) {
         bool answered = false;
         Invocation inv{name, Json::object(), false, [&](Reply) { answered = true; }};
         EXPECT_FALSE(dispatch_command(std::move(inv), app)) << name;
@@ -95,9 +99,12 @@ TEST(Dispatcher, ArgumentFailuresAnswerTheirWrappedTextBeforeTheBodyRuns) {
         std::string answer;
     };
     const Case cases[] = {
-        {Json::object(), false, "invalid args `path` for command `repo_status`: command repo_status missing required key path"},
-        {Json::array(), false, "invalid args `path` for command `repo_status`: command repo_status missing required key path"},
-        {Json{{"path", 5}}, false, "invalid args `path` for command `repo_status`: invalid type: integer `5`, expected a string"},
+        {Json::object(), false,
+         "invalid args `path` for command `repo_status`: command repo_status missing required key path"},
+        {Json::array(), false,
+         "invalid args `path` for command `repo_status`: command repo_status missing required key path"},
+        {Json{{"path", 5}}, false,
+         "invalid args `path` for command `repo_status`: invalid type: integer `5`, expected a string"},
         {Json{{"path", "/r"}, {"depth", -1}}, false,
          "invalid args `depth` for command `repo_status`: invalid value: integer `-1`, expected u32"},
         {Json::object(), true,
