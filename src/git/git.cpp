@@ -1,0 +1,55 @@
+#include "git/git.hpp"
+
+#include <cstdlib>
+#include <mutex>
+
+#include "core/text.hpp"
+
+namespace orv::git {
+
+AppError error_from(int rc) {
+    const git_error* e = git_error_last();
+    std::string message = e && e->message ? e->message : "unknown error";
+    int klass = e ? e->klass : 0;
+    return AppError::git(git_error_text(message, klass, rc));
+}
+
+Result<void> check(int rc) {
+    if (rc < 0) return fail(error_from(rc));
+    return {};
+}
+
+void git_owner_validation_setup() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        git_libgit2_init();
+        // Smoke runs use repositories copied from other accounts; nothing else turns the check off.
+        if (std::getenv("ORV_SMOKE_CAP_DIR")) (void)git_libgit2_opts(GIT_OPT_SET_OWNER_VALIDATION, 0);
+    });
+}
+
+Result<Repo> git_open_repo(std::string_view path) {
+    git_owner_validation_setup();
+    git_repository* raw = nullptr;
+    std::string p(path);
+    int rc = git_repository_open_ext(&raw, p.c_str(), GIT_REPOSITORY_OPEN_NO_SEARCH, nullptr);
+    if (rc == GIT_ENOTFOUND) return fail(AppError::repo_not_found(p));
+    if (rc < 0) return fail(error_from(rc));
+    return Repo(raw);
+}
+
+std::string oid_hex(const git_oid& oid) {
+    char buf[GIT_OID_HEXSZ + 1];
+    git_oid_tostr(buf, sizeof buf, &oid);
+    return buf;
+}
+
+std::string path_to_forward_slashes(const char* path) {
+    if (!path) return {};
+    std::string s = text::from_utf8_lossy(path);
+    for (auto& c : s)
+        if (c == '\\') c = '/';
+    return s;
+}
+
+} // namespace orv::git

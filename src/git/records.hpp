@@ -1,0 +1,48 @@
+#pragma once
+// The records the whole git layer shares: one changed path and one commit.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <git2.h>
+
+#include "core/codec.hpp"
+
+namespace orv::git {
+
+// One changed path of a repository's status (also the changed files of a stash).
+struct StatusEntry {
+    std::string path;        // repository-relative, forward slashes
+    std::string status_code; // two characters: HEAD->index, index->working tree
+    bool staged = false;
+    bool unstaged = false;
+    bool is_new = false;
+    bool is_deleted = false;
+    bool is_renamed = false;
+    bool is_conflicted = false;
+};
+ORV_RECORD(StatusEntry, field("path", &StatusEntry::path), field("status_code", &StatusEntry::status_code),
+           field("staged", &StatusEntry::staged), field("unstaged", &StatusEntry::unstaged),
+           field("is_new", &StatusEntry::is_new), field("is_deleted", &StatusEntry::is_deleted),
+           field("is_renamed", &StatusEntry::is_renamed), field("is_conflicted", &StatusEntry::is_conflicted))
+
+// One commit as history, summaries and searches show it.
+struct LogEntry {
+    std::string oid;       // 40 lower-case hexadecimal digits
+    std::string short_oid; // its first 8 characters
+    std::string summary;
+    std::string author_name;
+    std::string author_email;
+    std::int64_t timestamp = 0; // committer time, seconds since the Unix epoch
+    std::vector<std::string> parents;
+};
+ORV_RECORD(LogEntry, field("oid", &LogEntry::oid), field("short_oid", &LogEntry::short_oid),
+           field("summary", &LogEntry::summary), field("author_name", &LogEntry::author_name),
+           field("author_email", &LogEntry::author_email), field("timestamp", &LogEntry::timestamp),
+           field("parents", &LogEntry::parents))
+
+// The log entry of a commit; texts that are not valid UTF-8 become empty. Never fails.
+LogEntry git_commit_log_entry(const git_commit* commit);
+
+} // namespace orv::git
