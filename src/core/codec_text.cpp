@@ -74,24 +74,6 @@ int hex_value(char c) {
     return -1;
 }
 
-void push_utf8(std::uint32_t cp, std::string& out) {
-    if (cp < 0x80) {
-        out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
-}
-
 // strtod in the C locale whatever the process locale is (GTK sets it from the environment).
 double c_strtod(const std::string& s) {
     static locale_t c_locale = newlocale(LC_ALL_MASK, "C", nullptr);
@@ -313,7 +295,7 @@ bool TextReader::escape(std::string& out) {
     if (!hex4(n)) return false;
     if (n >= 0xDC00 && n <= 0xDFFF) return syntax(Code::LoneLeadingSurrogate, false);
     if (n < 0xD800 || n > 0xDBFF) {
-        push_utf8(n, out);
+        text::append_utf8(out, n);
         return true;
     }
     for (char want : {'\\', 'u'}) {
@@ -323,8 +305,8 @@ bool TextReader::escape(std::string& out) {
     std::uint16_t n2 = 0;
     if (!hex4(n2)) return false;
     if (n2 < 0xDC00 || n2 > 0xDFFF) return syntax(Code::LoneLeadingSurrogate, false);
-    push_utf8(((static_cast<std::uint32_t>(n - 0xD800) << 10) | static_cast<std::uint32_t>(n2 - 0xDC00)) + 0x10000,
-              out);
+    text::append_utf8(out, ((static_cast<std::uint32_t>(n - 0xD800) << 10) | static_cast<std::uint32_t>(n2 - 0xDC00)) +
+                               0x10000);
     return true;
 }
 

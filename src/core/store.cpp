@@ -115,9 +115,14 @@ void log_load_failure(std::string_view target, FailureLevel level, std::string_v
 }
 
 void set_aside_unreadable(const fs::path& path, std::string_view target) {
+    // An earlier damaged copy is kept too: the first free name of <name>.unreadable, .unreadable.1, ...
     fs::path aside = path;
     aside += ".unreadable";
     std::error_code ec;
+    for (int n = 1; fs::exists(fs::symlink_status(aside, ec)); ++n) {
+        aside = path;
+        aside += ".unreadable." + std::to_string(n);
+    }
     fs::rename(path, aside, ec);
     if (ec)
         log::target(target).warn("could not keep the unreadable {} aside: {}", path.string(),

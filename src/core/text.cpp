@@ -1,5 +1,9 @@
 #include "core/text.hpp"
 
+#include <clocale>
+#include <cwctype>
+#include <locale.h>
+
 namespace orv::text {
 
 bool is_unicode_ws(std::uint32_t c) {
@@ -53,6 +57,58 @@ std::uint32_t next_codepoint(std::string_view s, std::size_t& i) {
         cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
     i += len;
     return cp;
+}
+
+void append_utf8(std::string& out, std::uint32_t cp) {
+    if (cp < 0x80) {
+        out.push_back(static_cast<char>(cp));
+    } else if (cp < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else if (cp < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    }
+}
+
+namespace {
+// glibc's C.UTF-8 carries the Unicode character tables whatever locale the process runs in.
+locale_t unicode_ctype() {
+    static locale_t loc = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+    return loc;
+}
+} // namespace
+
+std::uint32_t lower_codepoint(std::uint32_t cp) {
+    if (cp < 0x80) return (cp >= 'A' && cp <= 'Z') ? cp + 32 : cp;
+    locale_t loc = unicode_ctype();
+    return loc ? static_cast<std::uint32_t>(towlower_l(static_cast<wint_t>(cp), loc)) : cp;
+}
+
+bool is_unicode_alnum(std::uint32_t cp) {
+    if (cp < 0x80) return (cp >= '0' && cp <= '9') || (cp >= 'a' && cp <= 'z') || (cp >= 'A' && cp <= 'Z');
+    locale_t loc = unicode_ctype();
+    return loc && iswalnum_l(static_cast<wint_t>(cp), loc);
+}
+
+std::string to_lower_unicode(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size();) {
+        std::uint32_t cp = next_codepoint(s, i);
+        if (cp == 0x130) { // capital I with dot: "i" and a combining dot, as full lower-casing has it
+            out += "i\xCC\x87";
+            continue;
+        }
+        append_utf8(out, lower_codepoint(cp));
+    }
+    return out;
 }
 
 std::string join_words(std::string_view s) {

@@ -13,6 +13,15 @@ bool is_unicode_ws(std::uint32_t cp);
 // Decodes one UTF-8 character at `i` (U+FFFD for a bad byte) and moves `i` past it.
 std::uint32_t next_codepoint(std::string_view s, std::size_t& i);
 
+// Appends the UTF-8 form of one code point.
+void append_utf8(std::string& out, std::uint32_t cp);
+// Unicode simple lower-case mapping and letter-or-digit test (the C library's UTF-8 tables,
+// whatever locale the process runs in).
+std::uint32_t lower_codepoint(std::uint32_t cp);
+bool is_unicode_alnum(std::uint32_t cp);
+// Lower-cased text; invalid bytes become U+FFFD.
+std::string to_lower_unicode(std::string_view s);
+
 // Words split at Unicode white space, empty pieces dropped, joined by one space.
 std::string join_words(std::string_view s);
 std::string_view trim_unicode_ws(std::string_view s);

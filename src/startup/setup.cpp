@@ -1,8 +1,11 @@
 #include "startup/setup.hpp"
 
+#include <algorithm>
+
 #include "core/log.hpp"
 #include "autocommit/app_handle_slot.hpp"
 #include "context/app_context.hpp"
+#include "core/url.hpp"
 #include "workspace/default_workspace.hpp"
 
 ORV_LOG_TARGET("orvane_lib")
@@ -32,6 +35,13 @@ void on_tray_menu_event(const shell::AppHandle& app, std::string_view item_id) {
 void on_tray_icon_click(const shell::AppHandle& app) { show_main_window(app); }
 
 void on_second_instance(const shell::AppHandle& app, const std::vector<std::string>& argv, const std::string&) {
+    // A single orv: link reaches the interface as a deep link before the launch itself.
+    if (argv.size() == 2) {
+        const auto& schemes = context::app_context().deep_link.desktop.schemes;
+        auto url = url::parse_url(argv[1]);
+        if (url && std::find(schemes.begin(), schemes.end(), url->scheme) != schemes.end())
+            app.emit("orv://deep-link", argv[1]);
+    }
     Json args = Json::array();
     for (const auto& a : argv)
         args.push_back(a);
@@ -45,11 +55,11 @@ Result<void> setup_app(const shell::AppHandle& app, const std::shared_ptr<mcp::M
     mcp_state->write([&](mcp::McpStateInner& s) { s.app = app; });
 
     const auto& ctx = context::app_context();
-    if (ctx.icon_rgba.empty()) return fail(AppError::other("default window icon"));
+    if (ctx.icon.rgba.empty()) return fail(AppError::other("default window icon"));
     if (auto* host = app.host()) {
         shell::TraySpec tray;
         tray.id = "main";
-        tray.tooltip = "Orvane v" + std::string(ctx.version);
+        tray.tooltip = "Orvane v" + std::string(ctx.config.version);
         tray.items = {
             {"show", "Show window"},  {"fetch_all", "Fetch all"}, {"status_summary", "Status summary..."}, {"", ""},
             {"settings", "Settings"}, {"quit", "Quit Orvane"}};

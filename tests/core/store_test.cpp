@@ -76,6 +76,13 @@ TEST_F(StoreFixture, UnreadableFileFallsBackAndIsKeptAsideBeforeTheFirstSave) {
     ASSERT_TRUE(s.write([](Counter& c) { c.version = 9; }));
     EXPECT_EQ(read_file(fs::path(file.string() + ".unreadable")), R"({"version": 2, "version": 3})");
     EXPECT_EQ(s.load_from_disk()->version, 9u);
+
+    // Damaged a second time: the first damaged copy stays and the second takes the next name.
+    write_file(file, "{");
+    Store<Counter> again(path_fn(), options(true, true));
+    ASSERT_TRUE(again.write([](Counter& c) { c.version = 10; }));
+    EXPECT_EQ(read_file(fs::path(file.string() + ".unreadable")), R"({"version": 2, "version": 3})");
+    EXPECT_EQ(read_file(fs::path(file.string() + ".unreadable.1")), "{");
 }
 
 TEST_F(StoreFixture, LoadFromDiskReportsTheReaderErrors) {
