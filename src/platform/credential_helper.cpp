@@ -6,6 +6,7 @@
 #include "core/log.hpp"
 #include "core/process.hpp"
 #include "core/text.hpp"
+#include "git/credential_vault.hpp"
 
 ORV_LOG_TARGET("orvane_lib::platform::credential_helper")
 
@@ -111,6 +112,12 @@ Result<std::optional<Credential>> git_credential_fill_with(const CredentialHelpe
         return std::optional<Credential>();
     }
     return parse_credential_output(out.out, username);
+}
+
+Result<std::optional<Credential>> git_credential_fill(std::string_view url, std::string_view username) {
+    auto helper = ORV_TRY(git::git_credential_helper_inspect(url));
+    auto request = ORV_TRY(git::git_credential_input(url, username));
+    return git_credential_fill_with(helper, request, username);
 }
 
 } // namespace orv::platform

@@ -62,4 +62,8 @@ std::optional<Credential> parse_credential_output(std::string_view out, std::str
 Result<std::optional<Credential>> git_credential_fill_with(const CredentialHelper& helper, std::string_view request,
                                                            std::string_view username);
 
+// The "get" exchange for a key URL: the helper git's configuration trusts for it, a request
+// without password. Nothing stored gives no credential; an unusable helper is an error.
+Result<std::optional<Credential>> git_credential_fill(std::string_view url, std::string_view username);
+
 } // namespace orv::platform

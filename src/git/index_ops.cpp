@@ -1,0 +1,232 @@
+#include "git/index_ops.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <clocale>
+#include <cwctype>
+#include <optional>
+
+#include "core/text.hpp"
+#include "git/git.hpp"
+#include "git/status.hpp"
+
+namespace orv::git {
+namespace {
+
+// Caller-built path lists for libgit2; the strings must outlive the array.
+struct PathArray {
+    std::vector<char*> ptrs;
+    explicit PathArray(const std::vector<std::string>& paths) {
+        for (const auto& p : paths)
+            ptrs.push_back(const_cast<char*>(p.c_str()));
+    }
+    git_strarray get() { return {ptrs.data(), ptrs.size()}; }
+};
+
+Result<void> refuse_empty(const std::vector<std::string>& paths) {
+    // libgit2 takes an empty path list as every path.
+    if (paths.empty()) return fail(AppError::invalid("no paths given"));
+    return {};
+}
+
+bool on_disk(const std::string& full) {
+    // A link counts as itself, dangling or not: git stages links, not their targets.
+    struct stat st;
+    return ::lstat(full.c_str(), &st) == 0;
+}
+
+std::string workdir_of(git_repository* repo, std::string_view repo_path) {
+    if (const char* wd = git_repository_workdir(repo)) return wd;
+    std::string p(repo_path);
+    if (!p.empty() && p.back() != '/') p += '/';
+    return p;
+}
+
+bool valid_ignore_path(std::string_view p) {
+    if (p.empty() || p.front() == '/' || (p.size() >= 2 && p[1] == ':')) return false;
+    for (auto part : text::split(p, '/'))
+        if (part.empty() || part == "." || part == "..") return false;
+    return true;
+}
+
+Result<std::optional<std::string>> read_text(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) return std::optional<std::string>();
+        return fail(AppError::io_errno(errno));
+    }
+    std::string out;
+    char buf[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            int err = errno;
+            ::close(fd);
+            return fail(AppError::io_errno(err));
+        }
+        if (n == 0) break;
+        out.append(buf, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    if (!text::is_valid_utf8(out)) return fail(AppError::io("stream did not contain valid UTF-8"));
+    return std::optional<std::string>(std::move(out));
+}
+
+Result<void> write_text(const std::string& path, const std::string& content) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return fail(AppError::io_errno(errno));
+    std::size_t done = 0;
+    while (done < content.size()) {
+        ssize_t n = ::write(fd, content.data() + done, content.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            int err = errno;
+            ::close(fd);
+            return fail(AppError::io_errno(err));
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    if (::close(fd) != 0) return fail(AppError::io_errno(errno));
+    return {};
+}
+
+} // namespace
+
+Result<void> git_stage_paths(std::string_view repo_path, const std::vector<std::string>& paths) {
+    Repo repo = ORV_TRY(git_open_repo(repo_path));
+    git_index* raw = nullptr;
+    ORV_TRY(check(git_repository_index(&raw, repo.get())));
+    Index index(raw);
+    std::string root = workdir_of(repo.get(), repo_path);
+    for (const auto& path : paths) {
+        if (on_disk(root + path)) {
+            ORV_TRY(check(git_index_add_bypath(index.get(), path.c_str())));
+        } else if (git_index_get_bypath(index.get(), path.c_str(), 0)) {
+            ORV_TRY(check(git_index_remove_bypath(index.get(), path.c_str())));
+        } else {
+            // The in-memory index is dropped unwritten, so nothing of this call is kept.
+            return fail(AppError::invalid("cannot stage '" + path + "': file does not exist and is not tracked"));
+        }
+    }
+    return check(git_index_write(index.get()));
+}
+
+Result<void> git_stage_all_changes(std::string_view repo_path) {
+    Repo repo = ORV_TRY(git_open_repo(repo_path));
+    auto listing = ORV_TRY(read_status(repo.get(), kWorkingTreeStatusFlags));
+    repo.reset();
+    std::vector<std::string> unstaged, untracked;
+    auto usable = [](const std::string& p) { return !p.empty() && text::is_valid_utf8(p); };
+    for (const auto& r : listing) {
+        StatusEntry e = status_entry_from_flags(r.status);
+        if (e.is_conflicted || !usable(r.path)) continue;
+        if (r.status & GIT_STATUS_WT_NEW) {
+            untracked.push_back(r.path);
+        } else if (e.unstaged) {
+            unstaged.push_back(r.path);
+            // A rename in the working tree is listed under its old name only; its new
+            // name has to be added too or the file would be left behind untracked.
+            if (usable(r.renamed_to)) unstaged.push_back(r.renamed_to);
+        }
+    }
+    unstaged.insert(unstaged.end(), untracked.begin(), untracked.end());
+    if (unstaged.empty()) return {};
+    return git_stage_paths(repo_path, unstaged);
+}
+
+Result<void> git_reset_paths(std::string_view repo_path, const std::vector<std::string>& paths) {
+    ORV_TRY(refuse_empty(paths));
+    Repo repo = ORV_TRY(git_open_repo(repo_path));
+    Object commit;
+    {
+        git_reference* raw = nullptr;
+        if (git_repository_head(&raw, repo.get()) == 0) {
+            Reference head(raw);
+            git_object* obj = nullptr;
+            if (git_reference_peel(&obj, head.get(), GIT_OBJECT_COMMIT) == 0) commit.reset(obj);
+        }
+    }
+    if (commit) {
+        for (const auto& p : paths)
+            if (p.find('\0') != std::string::npos)
+                return fail(AppError::git("data contained a nul byte that could not be represented as a string"));
+        PathArray arr(paths);
+        git_strarray spec = arr.get();
+        return check(git_reset_default(repo.get(), commit.get(), &spec));
+    }
+    // No commit yet: unstaging means leaving the index.
+    git_index* raw = nullptr;
+    ORV_TRY(check(git_repository_index(&raw, repo.get())));
+    Index index(raw);
+    for (const auto& p : paths)
+        (void)git_index_remove_bypath(index.get(), p.c_str());
+    return check(git_index_write(index.get()));
+}
+
+Result<void> git_discard_paths(std::string_view repo_path, const std::vector<std::string>& paths) {
+    ORV_TRY(refuse_empty(paths));
+    Repo repo = ORV_TRY(git_open_repo(repo_path));
+    PathArray arr(paths);
+    git_checkout_options o;
+    git_checkout_options_init(&o, GIT_CHECKOUT_OPTIONS_VERSION);
+    o.checkout_strategy = GIT_CHECKOUT_FORCE;
+    o.paths = arr.get();
+    return check(git_checkout_head(repo.get(), &o));
+}
+
+Result<bool> git_add_to_gitignore(std::string_view repo_path, std::string_view path) {
+    Repo repo = ORV_TRY(git_open_repo(repo_path));
+    const char* workdir = git_repository_workdir(repo.get());
+    if (!workdir) return fail(AppError::invalid("bare repositories do not have a .gitignore"));
+    std::string rel(path);
+    for (auto& c : rel)
+        if (c == '\\') c = '/';
+    if (!valid_ignore_path(rel)) return fail(AppError::invalid("file must be a repository-relative path"));
+
+    std::string line = "/";
+    for (char c : rel) {
+        if (c == ' ' || c == '!' || c == '#' || c == '*' || c == '?' || c == '[' || c == '\\' || c == ']') line += '\\';
+        line += c;
+    }
+    std::string file = std::string(workdir) + ".gitignore";
+    std::string content = ORV_TRY(read_text(file)).value_or("");
+    for (auto existing : text::split(content, '\n')) {
+        if (!existing.empty() && existing.back() == '\r') existing.remove_suffix(1);
+        if (existing == line) return false;
+    }
+    std::string eol = content.find("\r\n") != std::string::npos ? "\r\n" : "\n";
+    if (!content.empty() && content.back() != '\n') content += eol;
+    content += line + eol;
+    ORV_TRY(write_text(file, content));
+    return true;
+}
+
+Result<std::string> lfs_patterns_validate(const std::vector<std::string>& patterns) {
+    std::vector<std::string_view> kept;
+    for (const auto& p : patterns) {
+        auto t = text::trim_unicode_ws(p);
+        if (!t.empty()) kept.push_back(t);
+    }
+    if (kept.empty()) return fail(AppError::invalid("no patterns provided"));
+    std::string out;
+    for (auto p : kept) {
+        if (p.find(',') != std::string_view::npos)
+            return fail(
+                AppError::invalid("pattern '" + std::string(p) + "' contains a comma; pass patterns separately"));
+        if (!out.empty()) out += ',';
+        out += p;
+    }
+    return out;
+}
+
+std::string file_extension_key(std::string_view name) {
+    auto dot = name.rfind('.');
+    if (dot == std::string_view::npos || dot + 1 == name.size()) return "(no ext)";
+    return text::to_lower_unicode(name.substr(dot));
+}
+
+} // namespace orv::git

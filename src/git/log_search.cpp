@@ -1,0 +1,138 @@
+#include "git/log_search.hpp"
+
+#include <algorithm>
+
+#include "core/text.hpp"
+#include "git/git.hpp"
+#include "git/history_walk.hpp"
+
+namespace orv::git {
+namespace {
+
+constexpr std::uint32_t kDefaultLimit = 500;
+constexpr std::uint32_t kScanCap = 200'000;
+
+std::string ascii_lower(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+bool lower_contains(const char* text, std::string_view query) {
+    return text && ascii_lower(text).find(query) != std::string::npos;
+}
+
+std::string utf8_or_empty(const char* s) {
+    if (!s || !text::is_valid_utf8(s)) return {};
+    return s;
+}
+
+std::string search_mode(std::string_view mode) {
+    std::string m = ascii_lower(mode);
+    if (m == "msg" || m == "message") return "message";
+    if (m == "author") return "author";
+    if (m == "file" || m == "path" || m == "pickaxe") return "file";
+    if (m == "oid" || m == "sha" || m == "hash") return "oid";
+    return "all";
+}
+
+bool matches(const std::string& mode, git_repository* repo, const git_commit* c, std::string_view q) {
+    if (mode == "message") return git_commit_matches_message(c, q);
+    if (mode == "author") return git_commit_matches_author(c, q);
+    if (mode == "file") return git_commit_matches_path(repo, c, q);
+    if (mode == "oid") return git_commit_matches_oid(c, q);
+    return git_commit_matches_message(c, q) || git_commit_matches_author(c, q) || git_commit_matches_oid(c, q) ||
+           git_commit_matches_path(repo, c, q);
+}
+
+} // namespace
+
+bool git_commit_matches_message(const git_commit* commit, std::string_view query) {
+    if (query.empty()) return false;
+    auto* c = const_cast<git_commit*>(commit);
+    if (ascii_lower(utf8_or_empty(git_commit_summary(c))).find(query) != std::string::npos) return true;
+    return ascii_lower(utf8_or_empty(git_commit_message(c))).find(query) != std::string::npos;
+}
+
+bool git_commit_matches_author(const git_commit* commit, std::string_view query) {
+    if (query.empty()) return false;
+    const git_signature* a = git_commit_author(commit);
+    if (!a) return false;
+    if (ascii_lower(utf8_or_empty(a->name)).find(query) != std::string::npos) return true;
+    return lower_contains(a->email, query);
+}
+
+bool git_commit_matches_oid(const git_commit* commit, std::string_view query) {
+    if (query.empty()) return false;
+    return text::starts_with(oid_hex(*git_commit_id(commit)), query);
+}
+
+bool git_commit_matches_path(git_repository* repo, const git_commit* commit, std::string_view query) {
+    if (query.empty()) return false;
+    git_tree* tree_raw = nullptr;
+    if (git_commit_tree(&tree_raw, commit) != 0) return false;
+    Tree tree(tree_raw);
+    // A root commit, or one whose first parent cannot be read, is compared with nothing.
+    Tree parent_tree;
+    git_commit* parent = nullptr;
+    if (git_commit_parentcount(commit) > 0 && git_commit_parent(&parent, commit, 0) == 0) {
+        Commit owned(parent);
+        git_tree* pt = nullptr;
+        if (git_commit_tree(&pt, parent) == 0) parent_tree.reset(pt);
+    }
+    git_diff* raw = nullptr;
+    if (git_diff_tree_to_tree(&raw, repo, parent_tree.get(), tree.get(), nullptr) != 0) return false;
+    Diff diff(raw);
+    for (std::size_t i = 0, n = git_diff_num_deltas(diff.get()); i < n; ++i) {
+        const git_diff_delta* d = git_diff_get_delta(diff.get(), i);
+        if (lower_contains(d->new_file.path, query) || lower_contains(d->old_file.path, query)) return true;
+    }
+    return false;
+}
+
+Result<LogSearchResult> git_log_search(std::string_view repo_path, std::string_view query, std::string_view mode,
+                                       std::uint32_t limit) {
+    LogSearchResult r;
+    r.mode = search_mode(mode);
+    r.query = ascii_lower(text::trim_unicode_ws(query));
+    r.limit = limit == 0 ? kDefaultLimit : limit;
+    if (r.query.empty()) return r;
+
+    Repo repo = ORV_TRY(git_open_repo(repo_path));
+    git_revwalk* walk_raw = nullptr;
+    ORV_TRY(check(git_revwalk_new(&walk_raw, repo.get())));
+    Revwalk walk(walk_raw);
+    // HEAD is resolved first: libgit2 1.5's push of HEAD hides the unborn-branch code.
+    git_oid head;
+    if (int rc = head_commit_id(repo.get(), &head); rc < 0) {
+        if (rc == GIT_EUNBORNBRANCH || rc == GIT_ENOTFOUND) return r;
+        return fail(error_from(rc));
+    }
+    ORV_TRY(check(git_revwalk_push(walk.get(), &head)));
+    // libgit2's default order walks lazily: the search stops after the commits it needs.
+    git_oid id;
+    for (;;) {
+        int rc = git_revwalk_next(&id, walk.get());
+        if (rc == GIT_ITEROVER) break;
+        if (rc < 0) continue; // a broken step is passed over, uncounted
+        if (r.scanned >= kScanCap) {
+            r.truncated = true;
+            break;
+        }
+        ++r.scanned;
+        git_commit* raw = nullptr;
+        if (git_commit_lookup(&raw, repo.get(), &id) != 0) continue;
+        Commit commit(raw);
+        if (!matches(r.mode, repo.get(), commit.get(), r.query)) continue;
+        r.commits.push_back(git_commit_log_entry(commit.get()));
+        if (r.commits.size() >= r.limit) {
+            r.truncated = true;
+            break;
+        }
+    }
+    r.matched = static_cast<std::uint32_t>(r.commits.size());
+    return r;
+}
+
+} // namespace orv::git

@@ -1,0 +1,44 @@
+#pragma once
+// Searching the history of HEAD by message, author, commit id or changed path.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <git2.h>
+
+#include "core/codec.hpp"
+#include "core/error.hpp"
+#include "git/records.hpp"
+
+namespace orv::git {
+
+struct LogSearchResult {
+    std::string mode;  // the mode used: "message", "author", "file", "oid" or "all"
+    std::string query; // trimmed and ASCII-lowercased
+    std::uint32_t limit = 0;
+    std::uint32_t scanned = 0;
+    std::uint32_t matched = 0;
+    bool truncated = false;
+    std::vector<LogEntry> commits;
+};
+ORV_RECORD(LogSearchResult, field("mode", &LogSearchResult::mode), field("query", &LogSearchResult::query),
+           field("limit", &LogSearchResult::limit), field("scanned", &LogSearchResult::scanned),
+           field("matched", &LogSearchResult::matched), field("truncated", &LogSearchResult::truncated),
+           field("commits", &LogSearchResult::commits))
+
+// Up to `limit` (500 when 0) commits of HEAD's history that match, in libgit2's default walk
+// order, looking at no more than 200,000 commits. An empty query answers at once.
+Result<LogSearchResult> git_log_search(std::string_view repo_path, std::string_view query, std::string_view mode,
+                                       std::uint32_t limit);
+
+// The matchers take a query already trimmed and ASCII-lowercased; each is false for "".
+bool git_commit_matches_message(const git_commit* commit, std::string_view query);
+bool git_commit_matches_author(const git_commit* commit, std::string_view query);
+bool git_commit_matches_oid(const git_commit* commit, std::string_view query);
+// A file changed against the first parent (or added, for a root commit) whose old or new
+// path contains the query.
+bool git_commit_matches_path(git_repository* repo, const git_commit* commit, std::string_view query);
+
+} // namespace orv::git

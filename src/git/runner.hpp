@@ -1,0 +1,52 @@
+#pragma once
+// The git command-line runner: git in a repository without prompts or editors, with the
+// verified encrypted credential helper forced for network commands, and the complete output.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/codec.hpp"
+#include "core/error.hpp"
+#include "core/json.hpp"
+
+namespace orv::process {
+struct Options;
+}
+
+namespace orv::git {
+
+struct GitCliOutput {
+    std::string stdout_text; // standard output, invalid UTF-8 replaced
+    std::string stderr_text;
+    std::optional<std::int32_t> exit_code;
+    std::string command; // "git " + the caller's arguments joined with spaces
+};
+ORV_RECORD(GitCliOutput, field("stdout", &GitCliOutput::stdout_text), field("stderr", &GitCliOutput::stderr_text),
+           field("exit_code", &GitCliOutput::exit_code), field("command", &GitCliOutput::command))
+
+// Blocking: callers run it on the blocking pool. A non-zero exit is a result, not an error.
+// Network commands refuse to start unless every HTTP(S) remote involved has a verified
+// encrypted credential helper.
+Result<GitCliOutput> git_run_cli(std::string_view repo_path, const std::vector<std::string>& args);
+
+// The record as the commands that answer with it write it.
+Json git_cli_output_serialize(const GitCliOutput& out);
+
+// The argument list git receives: for a network command the `-c` overrides that force the
+// verified helper for every HTTP(S) URL involved, then `args` unchanged; otherwise `args`.
+Result<std::vector<std::string>> git_credential_helper_args(std::string_view repo_path,
+                                                            const std::vector<std::string>& args);
+
+// An absolute URL with the scheme http or https, in any case.
+bool is_http_remote_url(std::string_view text);
+
+// In smoke-capture mode (ORV_SMOKE_CAP_DIR set) git trusts every repository whatever its owner.
+void git_runner_safe_directory_env(process::Options& cmd);
+
+// A script that exits at once, so that git continues with its default text wherever it would
+// open an editor. The path is fixed on first use; the file is written again when it went missing.
+std::string git_noop_editor_path();
+
+} // namespace orv::git
