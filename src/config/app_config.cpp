@@ -1,0 +1,173 @@
+#include "config/app_config.hpp"
+
+#include <mutex>
+
+#include <uuid/uuid.h>
+
+#include "config/config_tokens.hpp"
+#include "config/text_rules.hpp"
+#include "config/toml_enum.hpp"
+#include "core/folders.hpp"
+#include "core/log.hpp"
+#include "core/store.hpp"
+#include "core/text.hpp"
+#include "core/toml.hpp"
+
+ORV_LOG_TARGET("orvane_lib::config")
+
+namespace orv::config {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Every load and save of this process goes through it, so that a load's own save (after a
+// migration) cannot overwrite a change saved in between. Recursive, so that a change that
+// loads the configuration itself cannot deadlock.
+std::recursive_mutex& file_mutex() {
+    static std::recursive_mutex mu;
+    return mu;
+}
+
+const TomlEnumSite kEnumSites[] = {
+    {{TomlStep::at("forge_hosts"), TomlStep::every(), TomlStep::field("kind", 1)},
+     &orv_enum_desc(static_cast<const ForgeHostKind*>(nullptr))},
+};
+
+// A forge host in its array form reads host, kind and token; further values are ignored.
+void trim_positional_hosts(Json& doc) {
+    if (!doc.is_object()) return;
+    auto it = doc.find("forge_hosts");
+    if (it == doc.end() || !it->is_array()) return;
+    for (auto& h : *it)
+        if (h.is_array() && h.size() > 3) h.erase(h.begin() + 3, h.end());
+}
+
+bool has_file_problem(const fs::path& path) {
+    auto text = read_text_file(path);
+    return !text || !app_config_decode(*text);
+}
+
+Result<void> save_locked(const AppConfig& config) {
+    auto path = ORV_TRY(app_config_path());
+    std::error_code ec;
+    fs::create_directories(path.parent_path(), ec);
+    if (ec) return fail(AppError::io(ec));
+    auto text = ORV_TRY(app_config_encode(config));
+    auto cleanup = ORV_TRY(config_tokens_store(config, path));
+    // Saving mends a damaged file; what it held is kept beside it rather than destroyed.
+    if (path_exists(path) && has_file_problem(path)) store::detail::set_aside_unreadable(path, "orvane_lib::config");
+    ORV_TRY(write_file_atomic(path, text));
+    config_tokens_cleanup(cleanup);
+    return {};
+}
+
+Result<AppConfig> load_locked() {
+    auto path = ORV_TRY(app_config_path());
+    if (!path_exists(path)) {
+        AppConfig fresh = app_config_new();
+        ORV_TRY(save_locked(fresh));
+        return fresh;
+    }
+    auto text = ORV_TRY(read_text_file(path));
+    auto config = ORV_TRY(app_config_decode(text));
+    const bool clear_tokens = config_holds_tokens(config);
+    ORV_TRY(config_tokens_fill(config, path));
+    const bool migrated = app_config_migrate_forge_hosts(config);
+    bool new_id = false;
+    if (!config.telemetry_installation_id) {
+        config.telemetry_installation_id = new_installation_id();
+        new_id = true;
+    }
+    if (migrated || new_id || clear_tokens) {
+        if (auto r = save_locked(config); !r)
+            lg().warn("could not save the completed configuration, using it unsaved: {}", r.error().display());
+    }
+    return config;
+}
+
+} // namespace
+
+Result<fs::path> app_config_path() {
+    auto root = folders::roaming_app_data();
+    if (!root) return fail(AppError::other("could not resolve OS config dir"));
+    return *root / "orvane" / "config.toml";
+}
+
+std::string new_installation_id() {
+    uuid_t id;
+    uuid_generate_random(id);
+    char text[37];
+    uuid_unparse_lower(id, text);
+    return text;
+}
+
+AppConfig app_config_new() {
+    AppConfig c;
+    c.telemetry_installation_id = new_installation_id();
+    return c;
+}
+
+Result<AppConfig> app_config_decode(std::string_view toml_text) {
+    auto doc = ORV_TRY(toml_parse_with_enums(toml_text, kEnumSites));
+    trim_positional_hosts(doc);
+    auto r = codec::decode_value<AppConfig>(doc);
+    if (!r) return fail(AppError::toml_de(r.error().detail()));
+    return std::move(*r);
+}
+
+Result<std::string> app_config_encode(const AppConfig& config) {
+    Json doc = codec::encode(config);
+    doc.erase("gitlab_tokens");
+    doc.erase("github_token");
+    for (auto& h : doc["forge_hosts"])
+        h.erase("token");
+    return toml::emit(doc);
+}
+
+bool app_config_migrate_forge_hosts(AppConfig& c) {
+    if (!c.forge_hosts.empty() || (c.gitlab_hosts.empty() && !c.github_token)) return false;
+    for (const auto& entry : c.gitlab_hosts) {
+        std::string host = lower_unicode(text::trim_unicode_ws(entry));
+        if (host.empty()) continue;
+        std::optional<std::string> token;
+        if (auto it = c.gitlab_tokens.find(entry); it != c.gitlab_tokens.end()) {
+            token = it->second;
+        } else {
+            for (const auto& [key, value] : c.gitlab_tokens) {
+                auto k = text::trim_unicode_ws(key);
+                bool same = k.size() == host.size();
+                for (std::size_t i = 0; same && i < k.size(); ++i) {
+                    auto a = static_cast<unsigned char>(k[i]), b = static_cast<unsigned char>(host[i]);
+                    same = (a >= 'A' && a <= 'Z' ? a + 32 : a) == (b >= 'A' && b <= 'Z' ? b + 32 : b);
+                }
+                if (same) {
+                    token = value;
+                    break;
+                }
+            }
+        }
+        c.forge_hosts.push_back({std::move(host), ForgeHostKind::GitLab, std::move(token)});
+    }
+    if (c.github_token)
+        c.forge_hosts.push_back({std::string(kGithubPublicHost), ForgeHostKind::GitHub, c.github_token});
+    return true;
+}
+
+Result<AppConfig> app_config_load() {
+    std::lock_guard lock(file_mutex());
+    return load_locked();
+}
+
+Result<void> app_config_save(const AppConfig& config) {
+    std::lock_guard lock(file_mutex());
+    return save_locked(config);
+}
+
+Result<AppConfig> app_config_update(const std::function<Result<bool>(AppConfig&)>& change) {
+    std::lock_guard lock(file_mutex());
+    auto config = ORV_TRY(load_locked());
+    if (ORV_TRY(change(config))) ORV_TRY(save_locked(config));
+    return config;
+}
+
+} // namespace orv::config

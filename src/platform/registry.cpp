@@ -1,0 +1,185 @@
+#include "platform/registry.hpp"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <functional>
+
+#include "core/folders.hpp"
+#include "core/log.hpp"
+#include "core/store.hpp"
+
+ORV_LOG_TARGET("orvane_lib::platform::registry")
+
+namespace orv::platform::registry {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kTarget = "orvane_lib::platform::registry";
+
+bool iequal(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+        if ((x >= 'A' && x <= 'Z' ? x + 32 : x) != (y >= 'A' && y <= 'Z' ? y + 32 : y)) return false;
+    }
+    return true;
+}
+
+// The key's path below the root, without surrounding separators.
+Result<std::string> below_root(std::string_view key) {
+    for (std::string_view root : {"HKCU", "HKEY_CURRENT_USER"}) {
+        if (key.size() > root.size() && key[root.size()] == '\\' && iequal(key.substr(0, root.size()), root)) {
+            std::string_view rest = key.substr(root.size());
+            while (!rest.empty() && rest.front() == '\\')
+                rest.remove_prefix(1);
+            while (!rest.empty() && rest.back() == '\\')
+                rest.remove_suffix(1);
+            if (!rest.empty()) return std::string(rest);
+        }
+    }
+    return fail(AppError::invalid("not a key of the current user's registry: " + std::string(key)));
+}
+
+// Whether `path` is `key` itself or lies below it.
+bool within(std::string_view path, std::string_view key) {
+    if (path.size() == key.size()) return iequal(path, key);
+    return path.size() > key.size() && path[key.size()] == '\\' && iequal(path.substr(0, key.size()), key);
+}
+
+Store<RegistryFile> file_store(const fs::path& p) {
+    store::Options<RegistryFile> o;
+    o.log_target = std::string(kTarget);
+    return Store<RegistryFile>([p]() -> Result<fs::path> { return p; }, o);
+}
+
+// A damaged or unreadable file reads as an empty registry; `damaged` tells the writer to keep
+// it aside before writing a new one.
+Result<RegistryFile> read(const fs::path& p, bool* damaged) {
+    if (damaged) *damaged = false;
+    auto r = file_store(p).load_from_disk();
+    if (r) return std::move(*r);
+    lg().warn("the registry file {} is unreadable, reading it as empty: {}", p.string(), r.error().display());
+    if (damaged) *damaged = true;
+    return RegistryFile{};
+}
+
+// Runs a change under an exclusive lock on registry.json.lock, so that writers in this process
+// and in the shell extension never lose one another's changes.
+Result<bool> change(const std::function<bool(RegistryFile&)>& fn) {
+    auto p = ORV_TRY(registry_path());
+    std::error_code ec;
+    fs::create_directories(p.parent_path(), ec);
+    if (ec) return fail(AppError::io(ec));
+    fs::path lock_path = p;
+    lock_path += ".lock";
+    int fd = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) return fail(AppError::io_errno(errno));
+    while (::flock(fd, LOCK_EX) != 0) {
+        if (errno == EINTR) continue;
+        int err = errno;
+        ::close(fd);
+        return fail(AppError::io_errno(err));
+    }
+    auto result = [&]() -> Result<bool> {
+        bool damaged = false;
+        auto tree = ORV_TRY(read(p, &damaged));
+        if (!fn(tree)) return false;
+        if (damaged) store::detail::set_aside_unreadable(p, kTarget);
+        ORV_TRY(file_store(p).save_value(tree));
+        return true;
+    }();
+    ::close(fd); // releases the lock
+    return result;
+}
+
+std::map<std::string, std::map<std::string, std::string>>::iterator find_key(RegistryFile& f, std::string_view path) {
+    for (auto it = f.keys.begin(); it != f.keys.end(); ++it)
+        if (iequal(it->first, path)) return it;
+    return f.keys.end();
+}
+
+} // namespace
+
+Result<fs::path> registry_path() {
+    auto root = folders::roaming_app_data();
+    if (!root) return fail(AppError::other("could not resolve OS config dir"));
+    return *root / "orvane" / "registry.json";
+}
+
+namespace {
+
+void put(RegistryFile& f, const std::string& path, std::string_view name, std::string_view data) {
+    auto it = find_key(f, path);
+    if (it == f.keys.end()) it = f.keys.emplace(path, std::map<std::string, std::string>{}).first;
+    for (auto& [n, d] : it->second)
+        if (iequal(n, name)) {
+            d = std::string(data);
+            return;
+        }
+    it->second.emplace(std::string(name), std::string(data));
+}
+
+} // namespace
+
+Result<void> set_string(std::string_view key, std::string_view name, std::string_view data) {
+    return set_strings({{std::string(key), std::string(name), std::string(data)}});
+}
+
+Result<void> set_strings(const std::vector<RegistryWrite>& writes) {
+    std::vector<std::string> paths;
+    for (const auto& w : writes)
+        paths.push_back(ORV_TRY(below_root(w.key)));
+    ORV_TRY(change([&](RegistryFile& f) {
+        for (std::size_t i = 0; i < writes.size(); ++i)
+            put(f, paths[i], writes[i].name, writes[i].data);
+        return !writes.empty();
+    }));
+    return {};
+}
+
+Result<std::optional<std::string>> get_string(std::string_view key, std::string_view name) {
+    auto path = ORV_TRY(below_root(key));
+    auto p = ORV_TRY(registry_path());
+    auto tree = ORV_TRY(read(p, nullptr));
+    auto it = find_key(tree, path);
+    if (it == tree.keys.end()) return std::optional<std::string>();
+    for (const auto& [n, data] : it->second)
+        if (iequal(n, name)) return std::optional<std::string>(data);
+    return std::optional<std::string>();
+}
+
+Result<bool> key_exists(std::string_view key) {
+    auto path = ORV_TRY(below_root(key));
+    auto p = ORV_TRY(registry_path());
+    auto tree = ORV_TRY(read(p, nullptr));
+    for (const auto& [k, values] : tree.keys)
+        if (within(k, path)) return true;
+    return false;
+}
+
+Result<bool> delete_value(std::string_view key, std::string_view name) {
+    auto path = ORV_TRY(below_root(key));
+    return change([&](RegistryFile& f) {
+        auto it = find_key(f, path);
+        if (it == f.keys.end()) return false;
+        for (auto v = it->second.begin(); v != it->second.end(); ++v)
+            if (iequal(v->first, name)) {
+                it->second.erase(v);
+                return true;
+            }
+        return false;
+    });
+}
+
+Result<bool> delete_tree(std::string_view key) {
+    auto path = ORV_TRY(below_root(key));
+    return change([&](RegistryFile& f) {
+        return std::erase_if(f.keys, [&](const auto& entry) { return within(entry.first, path); }) > 0;
+    });
+}
+
+} // namespace orv::platform::registry

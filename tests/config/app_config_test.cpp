@@ -1,0 +1,390 @@
+#include "config/app_config.hpp"
+
+#include <gtest/gtest.h>
+
+#include "fake_vault.hpp"
+#include "support/temp_dir.hpp"
+
+namespace orv::config {
+namespace {
+
+namespace fs = std::filesystem;
+using orv::test::read_file;
+using orv::test::TempHome;
+using orv::test::write_file;
+using test::FakeVault;
+
+constexpr const char* kRequired = R"(roots = ["/r"]
+extra_paths = []
+max_depth = 3
+refresh_interval_secs = 30
+auto_fetch = true
+theme = "light"
+)";
+
+struct AppConfigTest : ::testing::Test {
+    TempHome home;
+    fs::path file = home.config() / "orvane" / "config.toml";
+
+    std::string load_error(const std::string& text) {
+        write_file(file, text);
+        auto c = app_config_load();
+        return c ? "loaded" : c.error().display();
+    }
+};
+
+TEST_F(AppConfigTest, FirstLoadWritesTheNewConfigurationAndKeepsItsIdentifier) {
+    ASSERT_FALSE(fs::exists(file));
+    auto c = app_config_load();
+    ASSERT_TRUE(c) << c.error().display();
+    ASSERT_TRUE(c->telemetry_installation_id);
+    const std::string id = *c->telemetry_installation_id;
+    ASSERT_EQ(id.size(), 36u);
+    EXPECT_EQ(id[14], '4');
+    EXPECT_EQ(id.find_first_not_of("0123456789abcdef-"), std::string::npos);
+    EXPECT_EQ(read_file(file), "roots = []\n"
+                               "extra_paths = []\n"
+                               "max_depth = 6\n"
+                               "refresh_interval_secs = 60\n"
+                               "auto_fetch = false\n"
+                               "auto_fetch_interval_secs = 0\n"
+                               "theme = \"dark\"\n"
+                               "gitlab_hosts = []\n"
+                               "first_run_dismissed = false\n"
+                               "forge_hosts = []\n"
+                               "telemetry_enabled = true\n"
+                               "telemetry_installation_id = \"" +
+                                   id + "\"\n");
+    auto again = app_config_load();
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->telemetry_installation_id, id);
+}
+
+TEST_F(AppConfigTest, OnlyTheSixRequiredKeysLoadWithTheirDefaultsAndGainAnIdentifier) {
+    write_file(file, kRequired);
+    auto c = app_config_load();
+    ASSERT_TRUE(c) << c.error().display();
+    EXPECT_EQ(c->max_depth, 3u);
+    EXPECT_EQ(c->auto_fetch_interval_secs, 0u);
+    EXPECT_FALSE(c->first_run_dismissed);
+    EXPECT_TRUE(c->telemetry_enabled);
+    EXPECT_FALSE(c->themes);
+    EXPECT_TRUE(c->forge_hosts.empty());
+    ASSERT_TRUE(c->telemetry_installation_id);
+    EXPECT_NE(read_file(file).find(*c->telemetry_installation_id), std::string::npos) << "the file is completed";
+}
+
+TEST_F(AppConfigTest, FilesThatDoNotDecodeFailEveryLoadAndStayUntouched) {
+    struct Case {
+        std::string text, error;
+    };
+    const std::string base = kRequired;
+    for (const auto& [text, error] : std::vector<Case>{
+             {"", "toml parse error: missing field `roots`"},
+             {"extra_paths = []\nmax_depth = 1\nrefresh_interval_secs = 1\nauto_fetch = true\n",
+              "toml parse error: missing field `roots`"},
+             {base.substr(0, base.find("theme")), "toml parse error: missing field `theme`"},
+             {"roots = [\n", "toml parse error: "},
+             {base + "max_depth = 4\n", "toml parse error: "}, // a repeated key
+         }) {
+        EXPECT_EQ(load_error(text).rfind(error, 0), 0u) << text << " -> " << load_error(text);
+        EXPECT_EQ(read_file(file), text);
+    }
+}
+
+TEST_F(AppConfigTest, IntegerKeysTakeTheWholeUnsigned32BitRangeOnly) {
+    std::string rest = R"(roots = []
+extra_paths = []
+refresh_interval_secs = 1
+auto_fetch = false
+theme = "dark"
+)";
+    EXPECT_EQ(load_error(rest + "max_depth = 4294967295\n"), "loaded");
+    for (const char* bad : {"4294967296", "-1", "1.5", "\"6\""})
+        EXPECT_EQ(load_error(rest + "max_depth = " + bad + "\n").rfind("toml parse error: ", 0), 0u) << bad;
+}
+
+TEST_F(AppConfigTest, TelemetryIsOnUnlessTheFileSwitchesItOff) {
+    write_file(file, std::string(kRequired) + "telemetry_enabled = false\n");
+    EXPECT_FALSE(app_config_load()->telemetry_enabled);
+}
+
+TEST_F(AppConfigTest, OlderForgeSettingsBecomeForgeHostsOnceAndStayAsTheyWere) {
+    FakeVault vault;
+    write_file(file, std::string(kRequired) + R"(gitlab_hosts = ["  GitLab.Example.COM ", "   "]
+github_token = "ghp_1"
+
+[gitlab_tokens]
+"gitlab.example.com" = "glpat_1"
+)");
+    auto c = app_config_load();
+    ASSERT_TRUE(c) << c.error().display();
+    ASSERT_EQ(c->forge_hosts.size(), 2u);
+    EXPECT_EQ(c->forge_hosts[0].host, "gitlab.example.com");
+    EXPECT_EQ(c->forge_hosts[0].kind, ForgeHostKind::GitLab);
+    EXPECT_EQ(c->forge_hosts[0].token, "glpat_1");
+    EXPECT_EQ(c->forge_hosts[1].host, "github.com");
+    EXPECT_EQ(c->forge_hosts[1].kind, ForgeHostKind::GitHub);
+    EXPECT_EQ(c->forge_hosts[1].token, "ghp_1");
+    EXPECT_EQ(c->gitlab_hosts, (std::vector<std::string>{"  GitLab.Example.COM ", "   "}));
+    EXPECT_EQ(c->gitlab_tokens.at("gitlab.example.com"), "glpat_1");
+    EXPECT_EQ(c->github_token, "ghp_1");
+
+    // The migration was saved: the hosts are in the file, the tokens only in the vault.
+    const std::string text = read_file(file);
+    EXPECT_NE(text.find("[[forge_hosts]]"), std::string::npos);
+    EXPECT_EQ(text.find("glpat_1"), std::string::npos);
+    EXPECT_EQ(text.find("ghp_1"), std::string::npos);
+    auto again = app_config_load();
+    ASSERT_TRUE(again);
+    EXPECT_EQ(codec::encode(*again), codec::encode(*c));
+}
+
+TEST_F(AppConfigTest, GitlabTokenFoundUnderAKeyThatDiffersInAsciiCaseAndSpaces) {
+    AppConfig c;
+    c.gitlab_hosts = {"Git.Corp"};
+    c.gitlab_tokens = {{" GIT.corp ", "t1"}, {"zzz", "t2"}};
+    ASSERT_TRUE(app_config_migrate_forge_hosts(c));
+    ASSERT_EQ(c.forge_hosts.size(), 1u);
+    EXPECT_EQ(c.forge_hosts[0].token, "t1");
+
+    AppConfig none;
+    none.gitlab_hosts = {"other"};
+    app_config_migrate_forge_hosts(none);
+    EXPECT_FALSE(none.forge_hosts[0].token);
+}
+
+TEST_F(AppConfigTest, NoMigrationWhenForgeHostsAreConfigured) {
+    AppConfig c;
+    c.gitlab_hosts = {"a"};
+    c.github_token = "t";
+    c.forge_hosts = {{"b", ForgeHostKind::Gitea, std::nullopt}};
+    EXPECT_FALSE(app_config_migrate_forge_hosts(c));
+    EXPECT_EQ(c.forge_hosts.size(), 1u);
+}
+
+TEST_F(AppConfigTest, ThemesTableFillsItsDefaultsAndAnAbsentOneStaysAbsent) {
+    auto partial = app_config_decode(std::string(kRequired) + "[themes]\nfont_scale = 120\n");
+    ASSERT_TRUE(partial) << partial.error().display();
+    ASSERT_TRUE(partial->themes);
+    EXPECT_EQ(
+        json::to_text(codec::encode(*partial->themes)),
+        R"({"theme":"dark","density":"cozy","font_scale":120,"reduced_motion":"auto","dyslexia_font":false,)"
+        R"("color_blind_palette":"off","layout_preset":"default","locale":"en","timezone":"","custom_shortcuts":{}})");
+    auto empty = app_config_decode(std::string(kRequired) + "[themes]\n");
+    ASSERT_TRUE(empty && empty->themes);
+    EXPECT_EQ(empty->themes->font_scale, 100u);
+
+    auto none = app_config_decode(kRequired);
+    ASSERT_TRUE(none);
+    EXPECT_TRUE(codec::encode(*none)["themes"].is_null());
+    EXPECT_EQ(app_config_decode(std::string(kRequired) + "[themes]\nreduced_motion = true\n")
+                  .error()
+                  .display()
+                  .rfind("toml parse error: ", 0),
+              0u);
+}
+
+TEST_F(AppConfigTest, TheJsonFormHasAllFifteenKeysInOrder) {
+    AppConfig c;
+    c.forge_hosts = {{"h", ForgeHostKind::Custom, std::nullopt}};
+    c.gitlab_tokens = {{"b", "2"}, {"a", "1"}};
+    EXPECT_EQ(
+        json::to_text(codec::encode(c)),
+        R"({"roots":[],"extra_paths":[],"max_depth":6,"refresh_interval_secs":60,"auto_fetch":false,)"
+        R"("auto_fetch_interval_secs":0,"theme":"dark","gitlab_hosts":[],"gitlab_tokens":{"a":"1","b":"2"},)"
+        R"("github_token":null,"first_run_dismissed":false,"forge_hosts":[{"host":"h","kind":"custom","token":null}],)"
+        R"("themes":null,"telemetry_enabled":true,"telemetry_installation_id":null})");
+}
+
+TEST_F(AppConfigTest, AFullFileRoundTripsByteForByte) {
+    FakeVault vault;
+    const std::string text = R"(roots = [
+    "/a",
+    "/b c",
+]
+extra_paths = ["/x"]
+max_depth = 4
+refresh_interval_secs = 15
+auto_fetch = true
+auto_fetch_interval_secs = 300
+theme = "light"
+gitlab_hosts = ["git.corp"]
+first_run_dismissed = true
+telemetry_enabled = false
+telemetry_installation_id = "0d6c3a5e-7b8f-4c1d-9e2f-3a4b5c6d7e8f"
+
+[[forge_hosts]]
+host = "git.corp"
+kind = "gitlab"
+
+[[forge_hosts]]
+host = "code.example:8443"
+kind = "gitea"
+
+[themes]
+theme = "nord"
+density = "compact"
+font_scale = 110
+reduced_motion = "reduce"
+dyslexia_font = true
+color_blind_palette = "deut"
+layout_preset = "focus"
+locale = "de"
+timezone = "Europe/Berlin"
+
+[themes.custom_shortcuts]
+"ctrl+k" = "palette"
+fetch = "f"
+)";
+    write_file(file, text);
+    auto c = app_config_load();
+    ASSERT_TRUE(c) << c.error().display();
+    ASSERT_TRUE(app_config_save(*c));
+    EXPECT_EQ(read_file(file), text);
+    EXPECT_EQ(app_config_encode(*c).value(), text);
+}
+
+TEST_F(AppConfigTest, DefaultThemesWriteAllTenKeysAndReadBackTheSame) {
+    AppConfig c;
+    c.themes = ThemesConfig{};
+    auto text = app_config_encode(c).value();
+    EXPECT_NE(text.find("[themes]\ntheme = \"dark\"\ndensity = \"cozy\"\nfont_scale = 100\nreduced_motion = \"auto\"\n"
+                        "dyslexia_font = false\ncolor_blind_palette = \"off\"\nlayout_preset = \"default\"\n"
+                        "locale = \"en\"\ntimezone = \"\"\n\n[themes.custom_shortcuts]\n"),
+              std::string::npos)
+        << text;
+    auto back = app_config_decode(text);
+    ASSERT_TRUE(back) << back.error().display();
+    EXPECT_EQ(codec::encode(*back), codec::encode(c));
+}
+
+TEST_F(AppConfigTest, ForgeHostKindsReadInEveryTomlForm) {
+    struct Case {
+        std::string kind;
+        std::string expect; // the kind's name, or the start of the error
+    };
+    for (const auto& [kind, expect] : std::vector<Case>{
+             {"\"gitea\"", "gitea"},
+             {"{ bitbucket = {} }", "bitbucket"},
+             {"\"Gitea\"",
+              "toml parse error: unknown variant `Gitea`, expected one of `gitlab`, `github`, `gitea`, `bitbucket`, "
+              "`custom`"},
+             {"{}", "toml parse error: wanted exactly 1 element, found 0 elements"},
+             {"{ gitea = {}, custom = {} }", "toml parse error: wanted exactly 1 element, more than 1 element"},
+             {"{ gitea = 1 }", "toml parse error: expected table, found integer"},
+             {"{ gitea = \"x\" }", "toml parse error: expected table, found string"},
+             {"{ gitea = { x = 1 } }", "toml parse error: expected empty table"},
+             {"{ gitea = [] }", "gitea"},
+             {"{ gitea = [1] }", "toml parse error: expected table, found array"},
+             {"3", "toml parse error: wanted string or table"},
+             {"true", "toml parse error: wanted string or table"},
+             {"[\"gitea\"]", "toml parse error: wanted string or table"},
+         }) {
+        auto c = app_config_decode(std::string(kRequired) + "forge_hosts = [{ host = \"h\", kind = " + kind + " }]\n");
+        std::string got = c ? json::to_text(codec::encode(c->forge_hosts[0].kind)) : c.error().display();
+        if (c) got = got.substr(1, got.size() - 2);
+        EXPECT_EQ(got.rfind(expect, 0), 0u) << kind << " -> " << got;
+    }
+}
+
+TEST_F(AppConfigTest, HeaderTablesReadTheFirstEntryWritten) {
+    auto c = app_config_decode(std::string(kRequired) +
+                               "[[forge_hosts]]\nhost = \"h\"\n[forge_hosts.kind]\ngithub = {}\ncustom = {}\n");
+    ASSERT_TRUE(c) << c.error().display();
+    EXPECT_EQ(c->forge_hosts[0].kind, ForgeHostKind::GitHub);
+    auto empty = app_config_decode(std::string(kRequired) + "[[forge_hosts]]\nhost = \"h\"\n[forge_hosts.kind]\n");
+    ASSERT_FALSE(empty);
+    EXPECT_EQ(empty.error().display(),
+              "toml parse error: expected table with exactly 1 entry, found empty table at line 9 column 1");
+}
+
+TEST_F(AppConfigTest, ForgeHostsMayBeGivenByPosition) {
+    auto c = app_config_decode(std::string(kRequired) +
+                               R"(forge_hosts = [["a", "gitea"], ["b", { custom = {} }, "tok", "ignored"]])");
+    ASSERT_TRUE(c) << c.error().display();
+    EXPECT_EQ(c->forge_hosts[0].host, "a");
+    EXPECT_EQ(c->forge_hosts[0].kind, ForgeHostKind::Gitea);
+    EXPECT_FALSE(c->forge_hosts[0].token);
+    EXPECT_EQ(c->forge_hosts[1].kind, ForgeHostKind::Custom);
+    EXPECT_EQ(c->forge_hosts[1].token, "tok");
+    auto short_one = app_config_decode(std::string(kRequired) + R"(forge_hosts = [["a"]])");
+    ASSERT_FALSE(short_one);
+    EXPECT_NE(short_one.error().display().find("invalid length 1, expected struct ForgeHost with 3 elements"),
+              std::string::npos)
+        << short_one.error().display();
+}
+
+TEST_F(AppConfigTest, UnknownKeysAndTablesAreIgnoredAndGoneAfterASave) {
+    write_file(file, std::string(kRequired) + "future = 1\n[newer_section]\nx = { y = 2 }\n");
+    auto c = app_config_load();
+    ASSERT_TRUE(c) << c.error().display();
+    EXPECT_EQ(read_file(file).find("future"), std::string::npos);
+}
+
+TEST_F(AppConfigTest, ADamagedFileIsKeptBesideTheOneASaveWrites) {
+    write_file(file, "roots = [ oops");
+    auto c = app_config_load();
+    ASSERT_FALSE(c);
+    EXPECT_EQ(read_file(file), "roots = [ oops");
+    ASSERT_TRUE(app_config_save(app_config_new()));
+    EXPECT_EQ(read_file(fs::path(file.string() + ".unreadable")), "roots = [ oops");
+    EXPECT_TRUE(app_config_load());
+}
+
+TEST_F(AppConfigTest, TokensLiveInTheVaultAndComeBackOnlyWhileTheRecordHoldsThem) {
+    FakeVault vault;
+    auto c = app_config_load().value();
+    c.forge_hosts = {{"git.corp", ForgeHostKind::GitLab, "secret-a"},
+                     {"git.corp", ForgeHostKind::GitLab, "secret-b"},
+                     {"code.example", ForgeHostKind::Gitea, ""},
+                     {"plain", ForgeHostKind::Custom, std::nullopt}};
+    c.gitlab_tokens = {{"Old Host", "secret-c"}};
+    c.github_token = "secret-d";
+    ASSERT_TRUE(app_config_save(c));
+    const std::string text = read_file(file);
+    for (const char* secret : {"secret-a", "secret-b", "secret-c", "secret-d", "token", "gitlab_tokens"})
+        EXPECT_EQ(text.find(secret), std::string::npos) << secret;
+    EXPECT_NE(vault.contents().find("secret-a"), std::string::npos);
+
+    auto loaded = app_config_load();
+    ASSERT_TRUE(loaded) << loaded.error().display();
+    EXPECT_EQ(codec::encode(*loaded), codec::encode(c));
+
+    loaded->forge_hosts[0].token.reset();
+    loaded->gitlab_tokens.clear();
+    ASSERT_TRUE(app_config_save(*loaded));
+    auto after = app_config_load().value();
+    EXPECT_FALSE(after.forge_hosts[0].token);
+    EXPECT_EQ(after.forge_hosts[1].token, "secret-b");
+    EXPECT_EQ(after.forge_hosts[2].token, "");
+    EXPECT_TRUE(after.gitlab_tokens.empty());
+    EXPECT_EQ(vault.contents().find("secret-a"), std::string::npos) << "a dropped token leaves the vault";
+    EXPECT_EQ(vault.contents().find("secret-c"), std::string::npos);
+}
+
+TEST_F(AppConfigTest, ClearTextTokensOfAnOlderFileMoveIntoTheVaultAtLoad) {
+    FakeVault vault;
+    write_file(file, std::string(kRequired) +
+                         "telemetry_installation_id = \"x\"\n[[forge_hosts]]\nhost = \"h\"\nkind = \"github\"\n"
+                         "token = \"clear-1\"\n");
+    auto c = app_config_load();
+    ASSERT_TRUE(c) << c.error().display();
+    EXPECT_EQ(c->forge_hosts[0].token, "clear-1");
+    EXPECT_EQ(read_file(file).find("clear-1"), std::string::npos);
+    EXPECT_EQ(app_config_load()->forge_hosts[0].token, "clear-1");
+}
+
+TEST_F(AppConfigTest, ASaveThatCannotKeepATokenWritesNothing) {
+    FakeVault broken(true);
+    auto c = app_config_load().value();
+    const std::string before = read_file(file);
+    c.github_token = "secret";
+    c.theme = "changed";
+    auto r = app_config_save(c);
+    ASSERT_FALSE(r);
+    EXPECT_EQ(read_file(file), before);
+}
+
+} // namespace
+} // namespace orv::config
