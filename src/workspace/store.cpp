@@ -49,8 +49,31 @@ WorkspaceStoreFile& workspace_store() {
 
 Result<WorkspaceStore> workspace_store_load() { return workspace_store().load_from_disk(); }
 
-Result<void> workspace_store_save(const WorkspaceStore& store) { return workspace_store().save_value(store); }
+Result<void> workspace_store_save(const WorkspaceStore& store) {
+    // Loading first notices a damaged file, which the write then keeps aside instead of replacing.
+    workspace_store().read([](const WorkspaceStore&) { return 0; });
+    return workspace_store().replace(store);
+}
 
 WorkspaceStore workspace_store_snapshot() { return workspace_store().snapshot(); }
+
+RepoMeta repo_meta_lookup(const std::string& path) {
+    return workspace_store_read([&](const WorkspaceStore& s) {
+        auto it = s.repo_meta.find(path);
+        return it == s.repo_meta.end() ? RepoMeta{} : it->second;
+    });
+}
+
+std::map<std::string, std::string> pipeline_watch_snapshot() {
+    return workspace_store_read([](const WorkspaceStore& s) { return s.pipeline_watch; });
+}
+
+Result<void> pipeline_watch_replace(std::map<std::string, std::string> watch) {
+    return workspace_store().write([&](WorkspaceStore& s) { s.pipeline_watch = std::move(watch); });
+}
+
+std::string workspace_store_serialize(const WorkspaceStore& store) { return json::to_text(codec::encode(store)); }
+
+Json workspace_store_serialize_map(const WorkspaceStore& store) { return json::sorted(codec::encode(store)); }
 
 } // namespace orv::workspace

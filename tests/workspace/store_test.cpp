@@ -1,7 +1,10 @@
 #include "workspace/store.hpp"
 
 #include <gtest/gtest.h>
+#include <spdlog/sinks/ringbuffer_sink.h>
 
+#include "core/log.hpp"
+#include "dispatch/dispatcher.hpp"
 #include "support/temp_dir.hpp"
 #include "workspace/default_workspace.hpp"
 
@@ -147,6 +150,97 @@ TEST_F(WorkspaceStoreTest, RepoMetaIsWrittenInByteOrderOfThePaths) {
     for (const auto& [k, v] : j["repo_meta"].items())
         keys.push_back(k);
     EXPECT_EQ(keys, (std::vector<std::string>{"B", "a", "b"}));
+}
+
+// The store's log lines while alive.
+struct LogCapture {
+    std::shared_ptr<spdlog::sinks::ringbuffer_sink_mt> sink = std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(16);
+    spdlog::logger& logger = log::target("orvane_lib::workspace::store");
+    LogCapture() { logger.sinks().push_back(sink); }
+    ~LogCapture() { logger.sinks().pop_back(); }
+    std::string text() const {
+        std::string out;
+        for (const auto& l : sink->last_formatted())
+            out += l;
+        return out;
+    }
+};
+
+TEST_F(WorkspaceStoreTest, ADamagedFileIsReportedKeptAsideAndNamedInTheLog) {
+    const std::string bad = "{\"workspaces\": []} trailing";
+    write_file(file, bad);
+    LogCapture log;
+    shell::AppHandle app;
+    auto tag = dispatch::run_command(*dispatch::find_command("repo_meta_tag_add"),
+                                     {{"req", {{"path", "/r"}, {"tag", "t"}}}}, false, app);
+    ASSERT_TRUE(tag.ok) << tag.value.dump();
+    EXPECT_NE(log.text().find("workspace store load failed, starting empty: json error: trailing characters at line 1 "
+                              "column 20"),
+              std::string::npos)
+        << log.text();
+    EXPECT_NE(log.text().find(file.string() + ".unreadable"), std::string::npos) << log.text();
+    EXPECT_EQ(read_file(file.string() + ".unreadable"), bad);
+    EXPECT_EQ(file_json(file)["repo_meta"]["/r"]["tags"], Json({"t"}));
+}
+
+TEST_F(WorkspaceStoreTest, AnEmptyObjectLoadsAndStartUpAddsOnlyTheDefault) {
+    write_file(file, "{}");
+    ASSERT_TRUE(ensure_default_workspace());
+    auto j = file_json(file);
+    EXPECT_EQ(j["schema_version"], 0);
+    EXPECT_EQ(j["active_workspace_id"], "default");
+    EXPECT_EQ(j["workspaces"].size(), 1u);
+    EXPECT_EQ(j["pomodoro"]["phase"], "idle");
+}
+
+TEST_F(WorkspaceStoreTest, TheWholeStoreInCompactAndValueForms) {
+    write_file(file, R"({"pipeline_watch": {"/r|p|2": "failed", "/r|j|1": "ok"}, "schema_version": 3})");
+    shell::AppHandle app;
+    auto all = dispatch::run_command(*dispatch::find_command("workspace_store_all"), Json::object(), false, app);
+    ASSERT_TRUE(all.ok);
+    std::vector<std::string> keys;
+    for (const auto& [k, v] : all.value.items())
+        keys.push_back(k);
+    EXPECT_EQ(keys, (std::vector<std::string>{"schema_version", "active_workspace_id", "workspaces", "repo_meta",
+                                              "smart_filters", "notifications", "pipeline_watch", "pomodoro",
+                                              "focus_mode", "recent_actions"}));
+    EXPECT_EQ(json::to_text(all.value), workspace_store_serialize(workspace_store_snapshot()));
+    EXPECT_EQ(json::to_text(all.value["pipeline_watch"]), R"({"/r|j|1":"ok","/r|p|2":"failed"})");
+
+    auto value = json::to_text(workspace_store_serialize_map(workspace_store_snapshot()));
+    EXPECT_EQ(value.substr(0, 60), R"({"active_workspace_id":null,"focus_mode":{"repo":null,"start)");
+    EXPECT_NE(value.find(R"("pomodoro":{"completed_focus_cycles":0,"phase":"idle")"), std::string::npos);
+
+    ASSERT_TRUE(pipeline_watch_replace({{"/s|p|1", "running"}}));
+    EXPECT_EQ(file_json(file)["pipeline_watch"], Json({{"/s|p|1", "running"}}));
+    EXPECT_EQ(pipeline_watch_snapshot().size(), 1u);
+}
+
+TEST_F(WorkspaceStoreTest, AWrittenFileReadsBackToTheSameBytes) {
+    ASSERT_TRUE(workspace_store().write([](WorkspaceStore& s) {
+        s.repo_meta["/r"].todos.push_back({"todo-1", "b\"\\\n\u00e9", true, 5, 6});
+        s.repo_meta["/r"].last_focused_ts = -7;
+        s.notifications.push_back({"notif-1", "info", std::nullopt, "t", "", 1, std::nullopt, "orv:x"});
+        s.pipeline_watch["/r|p|1"] = "ok";
+        s.pomodoro.phase = PomodoroPhase::LongBreak;
+        s.focus_mode = {"/r", 3};
+        s.recent_actions.push_back({9, "op", std::nullopt, "d"});
+    }));
+    const std::string written = read_file(file);
+    EXPECT_EQ(written.back(), '}');
+    workspace_store().reset();
+    ASSERT_TRUE(workspace_store().save());
+    EXPECT_EQ(read_file(file), written);
+}
+
+TEST_F(WorkspaceStoreTest, SavingAWholeStoreKeepsADamagedFileFirst) {
+    write_file(file, "not json");
+    auto s = workspace_store_default();
+    s.schema_version = 9;
+    ASSERT_TRUE(workspace_store_save(s));
+    EXPECT_EQ(read_file(file.string() + ".unreadable"), "not json");
+    EXPECT_EQ(file_json(file)["schema_version"], 9);
+    EXPECT_EQ(workspace_store_snapshot().schema_version, 9u);
 }
 
 } // namespace

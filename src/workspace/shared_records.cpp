@@ -1,0 +1,75 @@
+#include "workspace/shared_records.hpp"
+
+#include "git/git.hpp"
+#include "git/status.hpp"
+#include "workspace/notifications.hpp"
+
+namespace orv::workspace {
+namespace {
+
+// Commits HEAD's branch is ahead of and behind its upstream; zero without an upstream.
+void upstream_counts(std::string_view path, RepoCounts& out) {
+    auto repo = git::git_open_repo(path);
+    if (!repo) return;
+    git_reference* head_raw = nullptr;
+    if (git_repository_head(&head_raw, repo->get()) < 0) return;
+    git::Reference head(head_raw);
+    git_reference* up_raw = nullptr;
+    if (!git_reference_is_branch(head_raw) || git_branch_upstream(&up_raw, head_raw) < 0) return;
+    git::Reference up(up_raw);
+    const git_oid* local = git_reference_target(head_raw);
+    const git_oid* remote = git_reference_target(up_raw);
+    std::size_t ahead = 0, behind = 0;
+    if (local && remote && git_graph_ahead_behind(&ahead, &behind, repo->get(), local, remote) == 0) {
+        out.ahead = static_cast<std::uint32_t>(ahead);
+        out.behind = static_cast<std::uint32_t>(behind);
+    }
+}
+
+Result<RepoCounts> repo_counts(const std::string& path) {
+    auto status = ORV_TRY(git::git_status_entries(path));
+    RepoCounts c;
+    c.staged = static_cast<std::uint32_t>(status.staged.size());
+    c.unstaged = static_cast<std::uint32_t>(status.unstaged.size());
+    c.untracked = static_cast<std::uint32_t>(status.untracked.size());
+    c.conflicted = static_cast<std::uint32_t>(status.conflicted.size());
+    upstream_counts(path, c);
+    return c;
+}
+
+} // namespace
+
+TrayBadgeSummary tray_badge_count(const std::vector<ConfiguredRepo>& repos, const RepoCountsFn& counts) {
+    TrayBadgeSummary s;
+    for (const auto& repo : repos) {
+        ++s.total_repos;
+        auto c = counts(repo.path);
+        if (!c) continue;
+        if (c->staged + c->unstaged + c->untracked + c->conflicted > 0) ++s.dirty_repos;
+        if (c->ahead > 0) ++s.ahead_repos;
+        if (c->behind > 0) ++s.behind_repos;
+        if (c->conflicted > 0) ++s.conflicted_repos;
+    }
+    s.unseen_notifications = static_cast<std::uint32_t>(notifications_collect(false).size());
+    s.update_available = false;
+    return s;
+}
+
+Result<TrayBadgeSummary> tray_badge_summary() {
+    auto repos = ORV_TRY(configured_repos());
+    return tray_badge_count(repos, repo_counts);
+}
+
+MultiCloneOutcome multi_clone_task_failed(std::string failure) {
+    return MultiCloneOutcome{"", false, "", std::move(failure)};
+}
+
+MultiCloneResult multi_clone_result(std::vector<MultiCloneOutcome> outcomes) {
+    MultiCloneResult r;
+    for (const auto& o : outcomes)
+        ++(o.ok ? r.ok_count : r.error_count);
+    r.outcomes = std::move(outcomes);
+    return r;
+}
+
+} // namespace orv::workspace
