@@ -11,6 +11,8 @@ namespace orv::dispatch {
 
 // The entries of every area; one line per area that owns commands.
 std::span<const CommandEntry> startup_commands();
+std::span<const CommandEntry> workspace_commands();
+std::span<const CommandEntry> config_commands();
 
 namespace {
 
@@ -19,7 +21,7 @@ struct Table {
     std::unordered_map<std::string_view, const CommandEntry*> by_name;
 
     Table() {
-        for (auto part : {startup_commands()})
+        for (auto part : {startup_commands(), workspace_commands(), config_commands()})
             entries.insert(entries.end(), part.begin(), part.end());
         by_name.reserve(entries.size());
         for (const auto& e : entries)

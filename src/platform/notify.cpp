@@ -45,7 +45,7 @@ void desktop_notification_task(const Request& req) {
 } // namespace
 
 void desktop_notify_spawn(const shell::AppHandle& app, std::string title, std::string body) {
-    Request req{std::move(title), std::move(body), std::string(app.context().identifier)};
+    Request req{std::move(title), std::move(body), std::string(app.context().config.identifier)};
     // Talking to the notification service waits on D-Bus: the blocking pool's kind of work.
     runtime::spawn_blocking([req = std::move(req)] { desktop_notification_task(req); });
 }

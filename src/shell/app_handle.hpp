@@ -51,6 +51,12 @@ public:
     virtual tl::expected<void, std::string> create_tray(TraySpec spec) = 0;
     // Asks the event loop to end with this exit code.
     virtual void exit(int code) = 0;
+    // Runs `fn` on the event-loop thread with the window's native handle (a GtkWindow*); false,
+    // without running it, when there is no such window (always, for a host without windows).
+    virtual bool with_native_window(std::string_view label, std::function<void(void* native)> fn) {
+        (void)label, (void)fn;
+        return false;
+    }
 };
 
 using EventListener = std::function<void(std::string_view event, const std::string& payload_text)>;

@@ -10,13 +10,16 @@
 
 #include <httplib.h>
 
+#include "context/acl.hpp"
 #include "context/app_context.hpp"
+#include "context/assets.hpp"
 #include "core/codec.hpp"
 #include "core/log.hpp"
 #include "dispatch/dispatcher.hpp"
 #include "runtime/runtime.hpp"
 #include "shell/bridge_access.hpp"
 #include "shell/page.hpp"
+#include "shell/plugins.hpp"
 
 ORV_LOG_TARGET("orvane_lib::shell::bridge")
 
@@ -140,6 +143,7 @@ struct Bridge::Impl {
     httplib::Server::HandlerResponse check(const httplib::Request& req, httplib::Response& res);
     void invoke(const httplib::Request& req, httplib::Response& res);
     void events(httplib::Response& res);
+    void serve(const httplib::Request& req, httplib::Response& res);
 };
 
 httplib::Server::HandlerResponse Bridge::Impl::check(const httplib::Request& req, httplib::Response& res) {
@@ -187,7 +191,12 @@ void Bridge::Impl::invoke(const httplib::Request& req, httplib::Response& res) {
                                  pending->cv.notify_all();
                              }};
     InvokeAnswer answer;
-    if (!dispatch::dispatch_command(std::move(inv), app)) {
+    // Plugin commands pass the permission tables and are answered by the shell; the page is the
+    // interface's own content in the window "main" (check() has refused every other origin).
+    const bool plugin = context::is_plugin_command(name);
+    if (plugin && !context::acl_allows(app.context().acl, name, context::CallOrigin{})) {
+        answer.error = Json(context::acl_refusal_text(name));
+    } else if (plugin ? !invoke_plugin(std::move(inv), app) : !dispatch::dispatch_command(std::move(inv), app)) {
         answer.error = Json(dispatch::not_found_text(name));
     } else {
         // Task commands answer from the worker pool; this connection waits for them.
@@ -248,10 +257,46 @@ void Bridge::Impl::events(httplib::Response& res) {
         });
 }
 
+void Bridge::Impl::serve(const httplib::Request& req, httplib::Response& res) {
+    const auto& ctx = app.context();
+    if (req.path == "/" && req.has_param("token") && same_token(req.get_param_value("token"), token))
+        res.set_header("Set-Cookie", "orv_token=" + token + "; HttpOnly; SameSite=Strict; Path=/");
+    const auto* entry = resolve_page_asset(*ctx.assets, req.path, "/" + std::string(ctx.config.main_window.page));
+    if (!entry) {
+        res.status = 404;
+        return;
+    }
+    if (std::string_view(entry->content_type).starts_with("text/html") && ctx.config.security.adjust_policy_per_page) {
+        auto policy = page_policy(ctx.config.security.csp, *ctx.assets, entry->path);
+        auto range = res.headers.equal_range("Content-Security-Policy");
+        res.headers.erase(range.first, range.second);
+        res.set_header("Content-Security-Policy", policy);
+    }
+    res.set_header("Vary", "Accept-Encoding");
+    const std::string content_type(entry->content_type);
+    if (accepts_brotli(req.get_header_value("Accept-Encoding"))) {
+        // Sent as stored. A provider with a length keeps the server from compressing it again.
+        const auto packed = context::asset_compressed(*ctx.assets, *entry);
+        res.set_header("Content-Encoding", "br");
+        res.set_content_provider(packed.size(), content_type.c_str(),
+                                 [packed](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                                     return sink.write(packed.data() + offset, length);
+                                 });
+        return;
+    }
+    auto plain = context::asset_decompress(*ctx.assets, *entry);
+    if (!plain) {
+        lg().error("{}", plain.error().display());
+        res.status = 500;
+        return;
+    }
+    res.set_content(std::move(*plain), content_type.c_str());
+}
+
 void Bridge::Impl::install_routes() {
-    const auto& ctx = context::app_context();
+    const auto& ctx = app.context();
     server.set_default_headers({
-        {"Content-Security-Policy", std::string(ctx.content_security_policy)},
+        {"Content-Security-Policy", std::string(ctx.config.security.csp)},
         {"X-Content-Type-Options", "nosniff"},
         {"Referrer-Policy", "no-referrer"},
         {"Cache-Control", "no-store"},
@@ -274,22 +319,10 @@ void Bridge::Impl::install_routes() {
         res.set_content("Internal Server Error", kText);
     });
 
-    server.Get("/", [this](const httplib::Request& req, httplib::Response& res) {
-        if (req.has_param("token") && same_token(req.get_param_value("token"), token))
-            res.set_header("Set-Cookie", "orv_token=" + token + "; HttpOnly; SameSite=Strict; Path=/");
-        const auto* page = find_page_asset("/");
-        res.set_content(page->body.data(), page->body.size(), std::string(page->content_type).c_str());
-    });
-    server.Get("/assets/.+", [](const httplib::Request& req, httplib::Response& res) {
-        const auto* asset = find_page_asset(req.path);
-        if (!asset) {
-            res.status = 404;
-            return;
-        }
-        res.set_content(asset->body.data(), asset->body.size(), std::string(asset->content_type).c_str());
-    });
     server.Post("/invoke", [this](const httplib::Request& req, httplib::Response& res) { invoke(req, res); });
     server.Get("/events", [this](const httplib::Request&, httplib::Response& res) { events(res); });
+    // Everything else is the interface: its files, and its entry page for its own routes.
+    server.Get(".*", [this](const httplib::Request& req, httplib::Response& res) { serve(req, res); });
 }
 
 Bridge::Bridge(AppHandle app) : impl_(std::make_unique<Impl>(std::move(app))) {}

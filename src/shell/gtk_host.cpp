@@ -117,7 +117,7 @@ public:
     }
 
     void open_main_window() {
-        const auto& cfg = context::app_context().main_window;
+        const auto& cfg = context::app_context().config.main_window;
         auto w = std::make_unique<Window>();
         w->label = std::string(cfg.label);
         w->state = state_;
@@ -211,6 +211,12 @@ public:
 
     void exit(int code) override {
         queue(state_, [state = state_.get(), code] { state->quit(code); });
+    }
+
+    bool with_native_window(std::string_view label, std::function<void(void*)> fn) override {
+        if (!has_window(label)) return false;
+        with_window(label, [fn = std::move(fn)](Window& w) { fn(w.widget); });
+        return true;
     }
 
 private:

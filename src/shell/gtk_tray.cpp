@@ -79,14 +79,14 @@ void on_connection_changed(AppIndicator*, gboolean connected, gpointer) {
 GdkPixbuf* app_icon_pixbuf() {
     const auto& ctx = context::app_context();
     // The context's pixels live as long as the process; the pixbuf only borrows them.
-    return gdk_pixbuf_new_from_data(ctx.icon_rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(ctx.icon_width),
-                                    static_cast<int>(ctx.icon_height), static_cast<int>(ctx.icon_width * 4), nullptr,
+    return gdk_pixbuf_new_from_data(ctx.icon.rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(ctx.icon.width),
+                                    static_cast<int>(ctx.icon.height), static_cast<int>(ctx.icon.width * 4), nullptr,
                                     nullptr);
 }
 
 tl::expected<std::unique_ptr<GtkTray>, std::string> GtkTray::create(TraySpec spec) {
     const auto& ctx = context::app_context();
-    if (ctx.icon_rgba.size() != std::size_t(ctx.icon_width) * ctx.icon_height * 4 || ctx.icon_rgba.empty())
+    if (ctx.icon.rgba.size() != std::size_t(ctx.icon.width) * ctx.icon.height * 4 || ctx.icon.rgba.empty())
         return tl::unexpected(std::string("default window icon"));
 
     std::unique_ptr<GtkTray> tray(new GtkTray());

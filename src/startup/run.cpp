@@ -14,6 +14,7 @@
 #include "platform/single_instance.hpp"
 #include "runtime/runtime.hpp"
 #include "shell/hosts.hpp"
+#include "shell/plugins.hpp"
 #include "startup/init.hpp"
 #include "startup/setup.hpp"
 #include "startup/state.hpp"
@@ -79,7 +80,7 @@ int run(const RunOptions& options) {
     forge::multiforge_config_warm();
 
     std::error_code ec;
-    auto guard = platform::SingleInstance::acquire(context::app_context().identifier, options.argv,
+    auto guard = platform::SingleInstance::acquire(context::app_context().config.identifier, options.argv,
                                                    std::filesystem::current_path(ec));
     if (!guard) {
         lg().warn("single instance unavailable: {}", guard.error().display());
@@ -102,6 +103,10 @@ int run(const RunOptions& options) {
     int code = options.headless || !shell::display_available() ? shell::run_headless_host(app, bridge, setup)
                                                                : shell::run_gtk_host(app, bridge, setup);
     bridge.stop();
+    if (shell::restart_requested(app)) {
+        if (guard && *guard) guard->reset(); // the new run takes the single-instance guard
+        shell::relaunch(options.argv);
+    }
     return code;
 }
 

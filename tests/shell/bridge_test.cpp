@@ -7,8 +7,10 @@
 #include <regex>
 
 #include "context/app_context.hpp"
+#include "context/assets.hpp"
 #include "runtime/runtime.hpp"
 #include "shell/bridge_access.hpp"
+#include "shell/page.hpp"
 #include "support/bridge_client.hpp"
 #include "support/temp_dir.hpp"
 
@@ -34,7 +36,7 @@ protected:
 };
 
 void expect_security_headers(const httplib::Response& res) {
-    EXPECT_EQ(res.get_header_value("Content-Security-Policy"), context::app_context().content_security_policy);
+    EXPECT_EQ(res.get_header_value("Content-Security-Policy"), context::app_context().config.security.csp);
     EXPECT_EQ(res.get_header_value("X-Content-Type-Options"), "nosniff");
     EXPECT_EQ(res.get_header_value("Referrer-Policy"), "no-referrer");
     EXPECT_EQ(res.get_header_value("Cache-Control"), "no-store");
@@ -134,33 +136,69 @@ TEST_F(BridgeTest, Invoke_MalformedBodyIsBadRequest) {
     }
 }
 
-TEST_F(BridgeTest, Page_QueryTokenSetsCookieAndServesPage) {
+TEST_F(BridgeTest, Page_QueryTokenSetsCookieAndServesTheEntryPageWithScriptHashes) {
+    const auto& ctx = context::app_context();
+    const auto* entry = context::asset_find(*ctx.assets, "/index.html");
+    ASSERT_NE(entry, nullptr);
     auto res = client->get("/?token=" + bridge.token(), {});
     ASSERT_TRUE(res);
     EXPECT_EQ(res->status, 200);
     EXPECT_EQ(res->get_header_value("Set-Cookie"),
               "orv_token=" + bridge.token() + "; HttpOnly; SameSite=Strict; Path=/");
     EXPECT_EQ(res->get_header_value("Content-Type"), "text/html; charset=utf-8");
-    EXPECT_NE(res->body.find(R"(<script src="/assets/bridge.js" defer></script>)"), std::string::npos);
-    expect_security_headers(*res);
-
-    // The page's script is a file of its own, so that script-src 'self' admits it.
-    const httplib::Headers cookie = {{"Cookie", "orv_token=" + bridge.token()}};
-    auto script = client->get("/assets/bridge.js", cookie);
-    ASSERT_TRUE(script);
-    EXPECT_EQ(script->status, 200);
-    EXPECT_EQ(script->get_header_value("Content-Type"), "text/javascript; charset=utf-8");
-    EXPECT_NE(script->body.find("distribution_channel"), std::string::npos);
-
-    auto missing = client->get("/assets/none.js", cookie);
-    ASSERT_TRUE(missing);
-    EXPECT_EQ(missing->status, 404);
-    expect_security_headers(*missing);
+    EXPECT_EQ(res->body, *context::asset_decompress(*ctx.assets, *entry));
+    // The served policy admits exactly the interface's scripts.
+    const std::string policy = res->get_header_value("Content-Security-Policy");
+    EXPECT_EQ(policy, page_policy(ctx.config.security.csp, *ctx.assets, "/index.html"));
+    for (auto hash : context::asset_script_hashes(*ctx.assets))
+        EXPECT_NE(policy.find(" " + std::string(hash)), std::string::npos) << hash;
+    EXPECT_EQ(res->get_header_value_count("Content-Security-Policy"), 1u);
 
     auto bad = client->get("/?token=" + std::string(64, '0'), {});
     ASSERT_TRUE(bad);
     EXPECT_EQ(bad->status, 403);
     EXPECT_FALSE(bad->has_header("Set-Cookie"));
+    auto none = client->get("/index.html", {});
+    ASSERT_TRUE(none);
+    EXPECT_EQ(none->status, 403);
+}
+
+TEST_F(BridgeTest, Assets_EveryFileServedAsStoredOrPlain) {
+    const auto& ctx = context::app_context();
+    httplib::Client raw("127.0.0.1", bridge.port());
+    raw.set_decompress(false);
+    for (const auto& e : ctx.assets->entries) {
+        SCOPED_TRACE(std::string(e.path));
+        const std::string path(e.path);
+        auto br = raw.Get(path, {{"x-orv-token", bridge.token()}, {"Accept-Encoding", "gzip, deflate, br"}});
+        ASSERT_TRUE(br);
+        EXPECT_EQ(br->status, 200);
+        EXPECT_EQ(br->get_header_value("Content-Encoding"), "br");
+        EXPECT_EQ(br->get_header_value("Content-Type"), e.content_type);
+        EXPECT_EQ(br->get_header_value("Vary"), "Accept-Encoding");
+        EXPECT_EQ(br->body, context::asset_compressed(*ctx.assets, e));
+
+        auto plain = raw.Get(path, {{"x-orv-token", bridge.token()}, {"Accept-Encoding", "identity"}});
+        ASSERT_TRUE(plain);
+        EXPECT_FALSE(plain->has_header("Content-Encoding"));
+        EXPECT_EQ(plain->body, *context::asset_decompress(*ctx.assets, e));
+        if (!std::string_view(e.content_type).starts_with("text/html")) expect_security_headers(*plain);
+    }
+}
+
+TEST_F(BridgeTest, Assets_UnknownAndCaseDifferentPathsGetTheEntryPage) {
+    const auto& ctx = context::app_context();
+    const std::string entry = *context::asset_decompress(*ctx.assets, *context::asset_find(*ctx.assets, "/index.html"));
+    for (std::string path : {"/fleet", "/workbench/changes?repo=/r", "/INDEX.html", "/assets/missing-00000000.js"}) {
+        SCOPED_TRACE(path);
+        auto res = client->get(path, client->auth());
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, 200);
+        EXPECT_EQ(res->get_header_value("Content-Type"), "text/html; charset=utf-8");
+        EXPECT_EQ(res->body, entry);
+        EXPECT_EQ(res->get_header_value("Content-Security-Policy"),
+                  page_policy(ctx.config.security.csp, *ctx.assets, "/index.html"));
+    }
 }
 
 // Reads /events on the blocking pool until it has seen `wanted` or the stream ends.

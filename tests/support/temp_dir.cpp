@@ -30,6 +30,7 @@ TempHome::TempHome() : dir_("orv-home") {
     set("XDG_DATA_HOME", dir_.path() / "data");
     set("XDG_CACHE_HOME", dir_.path() / "cache");
     set("XDG_RUNTIME_DIR", dir_.path() / "run");
+    set("ORV_UPDATER_ENDPOINTS", ""); // no update check leaves this machine
     fs::create_directories(dir_.path() / "home");
     fs::create_directories(dir_.path() / "run");
     fs::permissions(dir_.path() / "run", fs::perms::owner_all, fs::perm_options::replace);

@@ -23,8 +23,8 @@ private:
     fs::path path_;
 };
 
-// Points ORV_HOME, HOME and the XDG folders at a fresh temporary folder for its lifetime and
-// restores them afterwards.
+// Points ORV_HOME, HOME and the XDG folders at a fresh temporary folder for its lifetime (and
+// empties the updater's endpoints) and restores them afterwards.
 class TempHome {
 public:
     TempHome();
