@@ -6,6 +6,8 @@
 int main(int argc, char** argv) {
     CLI::App app{"Orvane: a Git client for many repositories at once", "orvane"};
     app.allow_extras(); // deep links and the arguments a second start hands over
+    // The update relaunch watcher asks a program file for its version this way.
+    app.set_version_flag("--version", std::string(ORV_VERSION), "Print the program's version and exit");
     bool headless = false;
     app.add_flag("--headless", headless, "Serve the interface on 127.0.0.1 without a window");
     bool autostart = false; // read by the set-up hook from the process arguments

@@ -3,6 +3,8 @@
 # a large one (80,000 files in nested folders) and a long one (200,000 commits with a
 # commit-graph). The repositories are built once and kept under ${ORV_BENCH_DIR:-/tmp/orv-bench}.
 # Every figure is the median of several runs after a warm-up, for git and for our readers.
+# Then the program itself through `orvane call` (status, history, and a batch fetch of 50 clones
+# against a shell loop of `git fetch`).
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
@@ -118,12 +120,24 @@ PY
 [ -f "$LONG/.orv-bench-done" ] || build_long
 
 # --- the tools ---------------------------------------------------------------------------------
+# The bench preset's folder, or a Release folder of one's own given as ORV_BENCH_BUILD.
 cd "$ROOT"
-cmake --preset bench >/dev/null
+BUILD=${ORV_BENCH_BUILD:-}
+if [ -n "$BUILD" ]; then
+    cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORV_BENCH=ON >/dev/null
+    build() { cmake --build "$BUILD" --target "$1"; }
+else
+    cmake --preset bench >/dev/null
+    BUILD=$ROOT/build-bench
+    build() { cmake --build --preset bench --target "$1"; }
+fi
 have_status=1
-cmake --build --preset bench --target orv_history_reader >/dev/null
-cmake --build --preset bench --target orv_status_reader >/dev/null 2>&1 || have_status=0
-TOOLS=$ROOT/build-bench/bench
+build orv_history_reader >/dev/null
+build orv_status_reader >/dev/null 2>&1 || have_status=0
+TOOLS=$BUILD/bench
+have_program=1
+build orvane >/dev/null 2>&1 || have_program=0
+ORVANE=$BUILD/app/orvane
 
 # Median wall time in milliseconds of a command run RUNS times after one warm-up.
 git_ms() {
@@ -173,3 +187,46 @@ fi
 ours=$(tool_ms "$TOOLS/orv_history_reader" file-log "$LONG" d00/f00.txt 200 "$RUNS")
 theirs=$(git_ms git -C "$LONG" log -200 -- d00/f00.txt)
 report "file history, 200 commits" "$ours" "$theirs"
+
+# --- the program itself, through `orvane call`, against git ---------------------------------------
+# Each figure includes the program's start, as a user of the command line would see it. The
+# program's per-user folders go to a scratch home, never the real one.
+if [ "$have_program" = 1 ] && [ -x "$ORVANE" ]; then
+    ORV_HOME=$(mktemp -d)
+    export ORV_HOME
+    trap 'rm -rf "$ORV_HOME"' EXIT
+    ours=$(git_ms "$ORVANE" call repo_status "{\"path\":\"$LARGE\"}")
+    theirs=$(git_ms git -C "$LARGE" status --porcelain=v2 --branch)
+    report "call repo_status (80k files)" "$ours" "$theirs"
+
+    ours=$(git_ms "$ORVANE" call repo_log "{\"path\":\"$LARGE\",\"limit\":200}")
+    theirs=$(git_ms git -C "$LARGE" log -200)
+    report "call repo_log (80k files)" "$ours" "$theirs"
+
+    ours=$(git_ms "$ORVANE" call repo_log "{\"path\":\"$LONG\",\"limit\":200}")
+    theirs=$(git_ms git -C "$LONG" log -200)
+    report "call repo_log, 200 commits" "$ours" "$theirs"
+
+    # 50 clones of one small origin, each fetched once per run: the batch against a shell loop.
+    FLEET=$BENCH_DIR/fleet
+    if [ ! -f "$FLEET/.orv-bench-done" ]; then
+        log "building $FLEET (50 clones)..."
+        rm -rf "$FLEET" && mkdir -p "$FLEET"
+        git init -q --bare -b main "$FLEET/origin.git"
+        seed=$(mktemp -d)
+        git -C "$seed" init -q -b main
+        for i in $(seq 20); do echo "line $i" >>"$seed/file.txt"; git -C "$seed" add file.txt
+            git -C "$seed" -c user.name=Bench -c user.email=bench@example.com commit -qm "c$i"; done
+        git -C "$seed" push -q "$FLEET/origin.git" main
+        rm -rf "$seed"
+        for i in $(seq -w 50); do git clone -q "file://$FLEET/origin.git" "$FLEET/repo$i"; done
+        touch "$FLEET/.orv-bench-done"
+    fi
+    paths=$(printf '"%s",' "$FLEET"/repo*)
+    ours=$(git_ms "$ORVANE" call batch_run "{\"op\":{\"kind\":\"fetch\"},\"paths\":[${paths%,}]}")
+    fetch_loop() { for r in "$FLEET"/repo*; do git -C "$r" fetch --all --prune; done; }
+    theirs=$(git_ms fetch_loop)
+    report "call batch_run fetch, 50 repos" "$ours" "$theirs"
+else
+    echo "the program (orvane) could not be built; its figures are left out"
+fi

@@ -11,9 +11,11 @@ namespace {
 namespace fs = std::filesystem;
 namespace reg = platform::registry;
 
+} // namespace
+
 // One Exec argument: quoted, with the characters the desktop entry format reserves inside
 // quotes escaped, then the string-value escapes applied on top, and "%" doubled for field codes.
-std::string exec_argument(std::string_view arg) {
+std::string desktop_exec_argument(std::string_view arg) {
     std::string quoted = "\"";
     for (char c : arg) {
         if (c == '"' || c == '`' || c == '$' || c == '\\') quoted += '\\';
@@ -34,8 +36,6 @@ std::string exec_argument(std::string_view arg) {
     return out;
 }
 
-} // namespace
-
 std::string autostart_value_data(std::string_view program) { return "\"" + std::string(program) + "\" --autostart"; }
 
 std::string autostart_desktop_entry(std::string_view program) {
@@ -43,7 +43,7 @@ std::string autostart_desktop_entry(std::string_view program) {
            "Type=Application\n"
            "Name=Orvane\n"
            "Exec=" +
-           exec_argument(program) +
+           desktop_exec_argument(program) +
            " --autostart\n"
            "Terminal=false\n"
            "X-GNOME-Autostart-enabled=true\n";

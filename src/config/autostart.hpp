@@ -17,6 +17,9 @@ inline constexpr std::string_view kRunValue = "Orvane";
 // "\"<program>\" --autostart".
 std::string autostart_value_data(std::string_view program);
 
+// One argument of a desktop entry's Exec line, quoted and escaped as that format asks.
+std::string desktop_exec_argument(std::string_view arg);
+
 // The desktop entry that starts `program` with --autostart.
 std::string autostart_desktop_entry(std::string_view program);
 

@@ -1,5 +1,6 @@
 // Commands of the application configuration, discovery, clone and shell-integration area.
 #include "dispatch/command.hpp"
+#include "dispatch/blocking.hpp"
 
 #include <span>
 
@@ -21,31 +22,14 @@ namespace {
 
 using namespace orv::config;
 
-// Files, git and the other tools block, so bodies run on the blocking pool; the answer is the
-// body's value encoded.
-template <class F> Result<Json> blocking(F&& body) {
-    return runtime::block_on([&]() -> Result<Json> {
-        auto r = body();
-        if constexpr (requires { r.has_value(); }) {
-            if (!r) return fail(std::move(r).error());
-            if constexpr (std::is_void_v<typename std::decay_t<decltype(r)>::value_type>)
-                return Json(nullptr);
-            else
-                return codec::encode(*r);
-        } else {
-            return codec::encode(r);
-        }
-    });
-}
-
-Result<Json> load_config(Ctx&, const Args&) { return blocking(app_config_load); }
+Result<Json> load_config(Ctx&, const Args&) { return encode_blocking(app_config_load); }
 
 Result<Json> save_config(Ctx&, const Args& args) {
     auto cfg = ORV_TRY(args.get<AppConfig>("cfg"));
-    return blocking([&] { return app_config_save(cfg); });
+    return encode_blocking([&] { return app_config_save(cfg); });
 }
 
-Result<Json> dismiss_first_run(Ctx&, const Args&) { return blocking(app_config_dismiss_first_run); }
+Result<Json> dismiss_first_run(Ctx&, const Args&) { return encode_blocking(app_config_dismiss_first_run); }
 
 Result<Json> config_path(Ctx&, const Args&) {
     auto p = ORV_TRY(app_config_path());
@@ -54,40 +38,40 @@ Result<Json> config_path(Ctx&, const Args&) {
 
 Result<Json> add_path(Ctx&, const Args& args) {
     auto extra = ORV_TRY(args.get<std::string>("extra"));
-    return blocking([&] { return app_config_add_path(extra); });
+    return encode_blocking([&] { return app_config_add_path(extra); });
 }
 
 Result<Json> remove_path(Ctx&, const Args& args) {
     auto extra = ORV_TRY(args.get<std::string>("extra"));
-    return blocking([&] { return app_config_remove_path(extra); });
+    return encode_blocking([&] { return app_config_remove_path(extra); });
 }
 
 Result<Json> discover_repos(Ctx&, const Args& args) {
     auto roots = ORV_TRY(args.get<std::vector<std::string>>("roots"));
     auto extras = ORV_TRY(args.get<std::vector<std::string>>("extras"));
     auto max_depth = ORV_TRY(args.get<std::uint32_t>("maxDepth"));
-    return blocking([&] { return repo_discovery(roots, extras, max_depth); });
+    return encode_blocking([&] { return repo_discovery(roots, extras, max_depth); });
 }
 
-Result<Json> git_creds_list(Ctx&, const Args&) { return blocking(git_credential_usernames_list); }
+Result<Json> git_creds_list(Ctx&, const Args&) { return encode_blocking(git_credential_usernames_list); }
 
 Result<Json> git_clone_cmd(Ctx&, const Args& args) {
     auto req = ORV_TRY(args.get<CloneRequest>("req"));
-    return blocking([&] { return git_clone(req); });
+    return encode_blocking([&] { return git_clone(req); });
 }
 
 Result<Json> git_init_cmd(Ctx&, const Args& args) {
     auto req = ORV_TRY(args.get<InitRequest>("req"));
-    return blocking([&] { return git_init(req); });
+    return encode_blocking([&] { return git_init(req); });
 }
 
-Result<Json> shell_ext_install_cmd(Ctx&, const Args&) { return blocking(shell_ext_install); }
-Result<Json> shell_ext_uninstall_cmd(Ctx&, const Args&) { return blocking(shell_ext_uninstall); }
-Result<Json> shell_ext_status_cmd(Ctx&, const Args&) { return blocking(shell_ext_status_read); }
+Result<Json> shell_ext_install_cmd(Ctx&, const Args&) { return encode_blocking(shell_ext_install); }
+Result<Json> shell_ext_uninstall_cmd(Ctx&, const Args&) { return encode_blocking(shell_ext_uninstall); }
+Result<Json> shell_ext_status_cmd(Ctx&, const Args&) { return encode_blocking(shell_ext_status_read); }
 
 Result<Json> autostart_set_cmd(Ctx&, const Args& args) {
     auto enabled = ORV_TRY(args.get<bool>("enabled"));
-    return blocking([&] { return autostart_set(enabled); });
+    return encode_blocking([&] { return autostart_set(enabled); });
 }
 
 Result<std::shared_ptr<mcp::McpState>> bridge_state(const Ctx& ctx) {
@@ -120,7 +104,7 @@ ORV_RECORD(IntervalSettings, field("enabled", &IntervalSettings::enabled),
            field("interval_secs", &IntervalSettings::interval_secs))
 
 Result<Json> get_auto_fetch_status(Ctx&, const Args&) {
-    return blocking([]() -> Result<IntervalSettings> {
+    return encode_blocking([]() -> Result<IntervalSettings> {
         auto cfg = ORV_TRY(app_config_load());
         // Only the interval decides; the older auto_fetch switch is not consulted.
         return IntervalSettings{cfg.auto_fetch_interval_secs != 0, cfg.auto_fetch_interval_secs};
@@ -128,21 +112,21 @@ Result<Json> get_auto_fetch_status(Ctx&, const Args&) {
 }
 
 Result<Json> forge_hosts_list(Ctx&, const Args&) {
-    return blocking([]() -> Result<std::vector<ForgeHost>> { return ORV_TRY(app_config_load()).forge_hosts; });
+    return encode_blocking([]() -> Result<std::vector<ForgeHost>> { return ORV_TRY(app_config_load()).forge_hosts; });
 }
 
-Result<Json> int2_settings_load(Ctx&, const Args&) { return blocking(int2_settings_read); }
+Result<Json> int2_settings_load(Ctx&, const Args&) { return encode_blocking(int2_settings_read); }
 
 Result<Json> int2_knowledge_providers_cmd(Ctx&, const Args&) {
-    return blocking([] { return int2_knowledge_providers(int2_settings_or_empty()); });
+    return encode_blocking([] { return int2_knowledge_providers(int2_settings_or_empty()); });
 }
 Result<Json> int2_secrets_providers_cmd(Ctx&, const Args&) {
-    return blocking([] { return int2_secrets_providers(int2_settings_or_empty()); });
+    return encode_blocking([] { return int2_secrets_providers(int2_settings_or_empty()); });
 }
 Result<Json> int2_observability_providers_cmd(Ctx&, const Args&) {
-    return blocking([] { return int2_observability_providers(int2_settings_or_empty()); });
+    return encode_blocking([] { return int2_observability_providers(int2_settings_or_empty()); });
 }
-Result<Json> int2_deploy_providers_cmd(Ctx&, const Args&) { return blocking(int2_deploy_providers); }
+Result<Json> int2_deploy_providers_cmd(Ctx&, const Args&) { return encode_blocking(int2_deploy_providers); }
 
 constexpr auto T = RunMode::Task;
 constexpr auto R = ErrorText::Redacted;

@@ -212,7 +212,7 @@ void detail::finish(RecordDesc& d) {
 
 int RecordDesc::find(std::string_view key) const {
     for (size_t k = 0; k < fields.size(); ++k)
-        if (fields[k].key.size() == key.size() && fields[k].key == key) return static_cast<int>(k);
+        if (fields[k].key == key || (!fields[k].alias.empty() && fields[k].alias == key)) return static_cast<int>(k);
     return -1;
 }
 

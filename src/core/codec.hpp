@@ -251,6 +251,7 @@ struct FieldDesc {
     Presence presence;
     bool skip_if_none = false;
     bool skip_if_empty = false;
+    std::string_view alias = {}; // a second key that reads into the same field; never written
 };
 
 struct RecordDesc {
@@ -292,6 +293,11 @@ template <class T> struct FieldSpec {
     // Left out of the written object when empty.
     FieldSpec skip_if_empty() && {
         desc.skip_if_empty = true;
+        return std::move(*this);
+    }
+    // Also read under a second key; both keys in one object are a duplicate of the field.
+    FieldSpec alias(std::string_view other) && {
+        desc.alias = other;
         return std::move(*this);
     }
 };

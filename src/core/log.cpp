@@ -71,7 +71,8 @@ struct Registry {
     std::map<std::string, std::shared_ptr<spdlog::logger>, std::less<>> loggers;
 
     Registry() {
-        sink = std::make_shared<spdlog::sinks::stdout_color_sink_mt>();
+        // Standard error, so that what `orvane call` prints on standard output stays pure JSON.
+        sink = std::make_shared<spdlog::sinks::stderr_color_sink_mt>();
         sink->set_pattern("%Y-%m-%dT%H:%M:%S.%fZ %^%5l%$ %n: %v");
         filter = parse_filter(std::getenv("ORV_LOG"));
     }

@@ -389,4 +389,80 @@ Result<Output> run(const Options& opts) {
     return std::move(*r);
 }
 
+namespace {
+
+// In a forked child of this multi-threaded process only async-signal-safe calls are allowed:
+// the reason for failing is written to `fd` as an errno value, then the child ends.
+[[noreturn]] void child_fail(int fd, int err) {
+    [[maybe_unused]] ssize_t n = ::write(fd, &err, sizeof err);
+    ::_exit(127);
+}
+
+} // namespace
+
+Result<void> start_detached(const Options& opts) {
+    if (opts.argv.empty()) return fail(AppError::invalid("command is required"));
+    auto env = child_environment(opts);
+    auto program = resolve_program(opts.argv[0], env);
+    if (!program) return fail(std::move(program).error());
+
+    // Everything the children use is prepared before forking.
+    std::vector<char*> argv_c;
+    for (const auto& a : opts.argv)
+        argv_c.push_back(const_cast<char*>(a.c_str()));
+    argv_c.push_back(nullptr);
+    std::vector<char*> env_c;
+    for (auto& e : env)
+        env_c.push_back(e.data());
+    env_c.push_back(nullptr);
+    const std::string cwd = opts.cwd.string();
+    const char* prog = program->c_str();
+
+    auto report = make_pipe(false, false);
+    if (!report) return fail(std::move(report.error().error));
+    const int report_fd = report->write.get();
+
+    // Two forks: the middle child exits at once, so the program is adopted and reaped by the
+    // system instead of waiting as a zombie for a parent that never waits for it.
+    pid_t middle = ::fork();
+    if (middle < 0) return fail(AppError::io_errno(errno));
+    if (middle == 0) {
+        ::setsid();
+        pid_t child = ::fork();
+        if (child < 0) child_fail(report_fd, errno);
+        if (child > 0) ::_exit(0);
+        int null_fd = ::open("/dev/null", O_RDWR);
+        if (null_fd < 0) child_fail(report_fd, errno);
+        for (int fd = 0; fd < 3; ++fd)
+            if (::dup2(null_fd, fd) < 0) child_fail(report_fd, errno);
+        if (null_fd > 2) ::close(null_fd);
+        if (!cwd.empty() && ::chdir(cwd.c_str()) != 0) child_fail(report_fd, errno);
+        struct sigaction dfl {};
+        dfl.sa_handler = SIG_DFL;
+        for (int sig = 1; sig < NSIG; ++sig)
+            ::sigaction(sig, &dfl, nullptr);
+        sigset_t none;
+        sigemptyset(&none);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
+        // Descriptors other libraries opened without O_CLOEXEC must not reach the program.
+        constexpr unsigned int kCloseRangeCloexec = 1U << 2;
+        ::syscall(SYS_close_range, 3U, ~0U, kCloseRangeCloexec);
+        ::execve(prog, argv_c.data(), env_c.data());
+        child_fail(report_fd, errno);
+    }
+    report->write.reset();
+    int status = 0;
+    if (int e = wait_blocking(middle, status)) return fail(AppError::io_errno(e));
+    // The pipe closes at the program's exec (close-on-exec) or carries why it did not start.
+    int err = 0;
+    ssize_t got;
+    do {
+        got = ::read(report->read.get(), &err, sizeof err);
+    } while (got < 0 && errno == EINTR);
+    if (got == static_cast<ssize_t>(sizeof err)) return fail(AppError::io_errno(err));
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return fail(AppError::io("the program could not be started"));
+    lg().debug("{} started detached", opts.argv[0]);
+    return {};
+}
+
 } // namespace orv::process

@@ -75,4 +75,11 @@ tl::expected<Output, RunError> run_staged(const Options& opts);
 // A run that could not start or be followed is an Io error; a non-zero exit is a result.
 Result<Output> run(const Options& opts);
 
+// Starts a program that outlives the call and is never waited for (a file manager, a
+// terminal): `argv`, `cwd` and the environment settings of `opts` apply, the standard streams
+// are the null device, it leads a session of its own and the system reaps it. Returns once it
+// has started; fails (Io with the system's reason) when it cannot be started, for example when
+// the program or the working folder does not exist.
+Result<void> start_detached(const Options& opts);
+
 } // namespace orv::process

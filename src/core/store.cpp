@@ -81,13 +81,11 @@ Result<void> write_file_atomic(const fs::path& target, std::string_view bytes) {
 
 Result<void> write_file_synced(const fs::path& path, std::string_view bytes) { return write_synced(path, path, bytes); }
 
-Result<std::string> read_text_file(const fs::path& path) {
-    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0) return fail(AppError::io_errno(errno));
+Result<std::string> read_to_end(int fd) {
     std::string out;
     char buf[65536];
     for (;;) {
-        ssize_t n = ::read(fd.get(), buf, sizeof buf);
+        ssize_t n = ::read(fd, buf, sizeof buf);
         if (n < 0) {
             if (errno == EINTR) continue;
             return fail(AppError::io_errno(errno));
@@ -95,6 +93,13 @@ Result<std::string> read_text_file(const fs::path& path) {
         if (n == 0) break;
         out.append(buf, static_cast<std::size_t>(n));
     }
+    return out;
+}
+
+Result<std::string> read_text_file(const fs::path& path) {
+    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0) return fail(AppError::io_errno(errno));
+    auto out = ORV_TRY(read_to_end(fd.get()));
     if (!text::is_valid_utf8(out)) return fail(AppError::io("stream did not contain valid UTF-8"));
     return out;
 }

@@ -33,6 +33,9 @@ Result<void> write_file_atomic(const fs::path& target, std::string_view bytes);
 // Creates or truncates `path`, writes `bytes` and flushes them to disk before returning.
 Result<void> write_file_synced(const fs::path& path, std::string_view bytes);
 
+// Everything left to read from an open descriptor (kept open), as bytes.
+Result<std::string> read_to_end(int fd);
+
 // The whole file as text; a file that is not valid UTF-8 is an I/O error.
 Result<std::string> read_text_file(const fs::path& path);
 

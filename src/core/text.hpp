@@ -34,5 +34,12 @@ bool is_valid_utf8(std::string_view s);
 bool starts_with(std::string_view s, std::string_view prefix);
 bool ends_with(std::string_view s, std::string_view suffix);
 std::vector<std::string_view> split(std::string_view s, char sep);
+// The items with `sep` between them.
+std::string join(const std::vector<std::string>& items, std::string_view sep);
+// A to Z lowered, every other byte as it is.
+std::string ascii_lower(std::string_view s);
+
+// `s` as one word of a POSIX shell: in single quotes, each ' written as '\''.
+std::string sh_single_quoted(std::string_view s);
 
 } // namespace orv::text

@@ -11,8 +11,13 @@ namespace orv::dispatch {
 
 // The entries of every area; one line per area that owns commands.
 std::span<const CommandEntry> startup_commands();
+std::span<const CommandEntry> startup_guidance_commands();
 std::span<const CommandEntry> workspace_commands();
 std::span<const CommandEntry> config_commands();
+std::span<const CommandEntry> repo_history_commands();
+std::span<const CommandEntry> repo_status_commands();
+std::span<const CommandEntry> repo_remote_commands();
+std::span<const CommandEntry> repo_merge_commands();
 
 namespace {
 
@@ -21,7 +26,8 @@ struct Table {
     std::unordered_map<std::string_view, const CommandEntry*> by_name;
 
     Table() {
-        for (auto part : {startup_commands(), workspace_commands(), config_commands()})
+        for (auto part : {startup_commands(), startup_guidance_commands(), workspace_commands(), config_commands(), repo_history_commands(), repo_status_commands(), repo_remote_commands(),
+                          repo_merge_commands()})
             entries.insert(entries.end(), part.begin(), part.end());
         by_name.reserve(entries.size());
         for (const auto& e : entries)

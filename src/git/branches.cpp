@@ -137,8 +137,8 @@ int kind_rank(const std::string& kind) {
     return 3;
 }
 
-// The last normal component of a path, as a file-name lookup would give it: trailing
-// separators and "." components are ignored, ".." and the root have none.
+} // namespace
+
 std::string last_component(std::string_view path) {
     std::string_view last;
     bool have = false;
@@ -150,6 +150,8 @@ std::string last_component(std::string_view path) {
     if (!have || last == ".." || !text::is_valid_utf8(last)) return "?";
     return std::string(last);
 }
+
+namespace {
 
 std::string utc_stamp(std::int64_t secs) {
     std::time_t t = static_cast<std::time_t>(secs);

@@ -93,6 +93,11 @@ std::string repo_branches_reply_serialize(const std::vector<RepoBranchesReply>& 
 // The commits between `base` and HEAD, oldest first, each as a "pick".
 Result<std::vector<CommitDetail>> git_rebase_plan(std::string_view path, std::string_view base);
 
+// The last normal component of a path, as a file-name lookup would give it: trailing
+// separators and "." components are ignored; "?" for ".." and the root, or a name that is
+// not valid UTF-8.
+std::string last_component(std::string_view path);
+
 // HEAD's short name ("HEAD" when detached); none when HEAD cannot be read (unborn) or the
 // name is not valid UTF-8.
 std::optional<std::string> head_shorthand(git_repository* repo);

@@ -37,13 +37,6 @@ std::string detail(std::string_view err) {
 
 bool has_whitespace(std::string_view s) { return s.find_first_of(" \t\n\r\f\v") != std::string_view::npos; }
 
-std::string ascii_lower(std::string_view s) {
-    std::string out(s);
-    for (auto& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
 // A short git probe that can neither prompt nor open a dialog.
 process::Options probe(std::vector<std::string> args, std::optional<std::string_view> repo_path) {
     process::Options o;
@@ -153,10 +146,10 @@ tl::expected<CredentialHelper, std::string> git_credential_helper_classify(std::
 
     std::string_view file = t.substr(t.rfind('/') == std::string_view::npos ? 0 : t.rfind('/') + 1);
     if (text::ends_with(file, ".exe")) file.remove_suffix(4);
-    std::string name = ascii_lower(file);
+    std::string name = text::ascii_lower(file);
     if (name.size() > kHelperPrefix.size() - 1 && text::starts_with(name, kHelperPrefix))
         name.erase(0, kHelperPrefix.size());
-    const std::string lower_text = ascii_lower(t);
+    const std::string lower_text = text::ascii_lower(t);
 
     if (name == "store" || text::starts_with(lower_text, "store "))
         return tl::unexpected(std::string("plain-text store"));

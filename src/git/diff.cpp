@@ -89,13 +89,14 @@ Result<Tree> commit_tree_of_rev(git_repository* repo, const std::string& rev, st
 
 struct PendingText {
     std::string out;
+    std::size_t cap = 0;
     bool capped = false;
 };
 
 int pending_line(const git_diff_delta*, const git_diff_hunk*, const git_diff_line* line, void* payload) {
     auto* p = static_cast<PendingText*>(payload);
     if (!diff_line_prefix(line)) return 0;
-    if (p->out.size() > kPendingDiffCap) {
+    if (p->out.size() > p->cap) {
         // Nothing more will be appended: stop the print instead of formatting the rest.
         p->capped = true;
         return 1;
@@ -253,13 +254,18 @@ Result<DiffTree> git_diff_tree(std::string_view repo_path, std::string_view base
     return out;
 }
 
-Result<std::string> git_file_pending_diff_text(std::string_view repo_path, std::string_view file_path, bool staged) {
+namespace {
+
+Result<std::string> file_diff_lines(std::string_view repo_path, std::string_view file_path, bool staged,
+                                    std::size_t cap) {
     Repo repo = ORV_TRY(git_open_repo(repo_path));
     std::string spec(file_path);
     char* specs[] = {spec.data()};
     git_diff_options opts = GIT_DIFF_OPTIONS_INIT;
     opts.context_lines = 3;
     opts.pathspec = {specs, 1};
+    // One file: a name holding "*" or "?" is that name, not a pattern over others.
+    opts.flags |= GIT_DIFF_DISABLE_PATHSPEC_MATCH;
 
     git_diff* diff_raw = nullptr;
     if (staged) {
@@ -281,9 +287,20 @@ Result<std::string> git_file_pending_diff_text(std::string_view repo_path, std::
     Diff diff(diff_raw);
 
     PendingText text;
+    text.cap = cap;
     int rc = git_diff_print(diff.get(), GIT_DIFF_FORMAT_PATCH, pending_line, &text);
     if (rc < 0 && !text.capped) return fail(error_from(rc));
     return std::move(text.out);
+}
+
+} // namespace
+
+Result<std::string> git_file_pending_diff_text(std::string_view repo_path, std::string_view file_path, bool staged) {
+    return file_diff_lines(repo_path, file_path, staged, kPendingDiffCap);
+}
+
+Result<std::string> git_file_diff_text(std::string_view repo_path, std::string_view file_path, bool staged) {
+    return file_diff_lines(repo_path, file_path, staged, std::numeric_limits<std::size_t>::max());
 }
 
 StatusEntry status_entry_from_delta(const git_diff_delta& delta) {

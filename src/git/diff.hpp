@@ -71,6 +71,8 @@ Result<DiffTree> git_diff_tree(std::string_view repo_path, std::string_view base
 // The content lines of one file's pending change ("+", "-" or " " and the line), staged (HEAD
 // to index) or not (index to working tree), capped near 60,000 bytes at a line boundary.
 Result<std::string> git_file_pending_diff_text(std::string_view repo_path, std::string_view file_path, bool staged);
+// The same lines without any cap.
+Result<std::string> git_file_diff_text(std::string_view repo_path, std::string_view file_path, bool staged);
 
 // One delta of any difference as a status entry (new path, or old path when it has none).
 StatusEntry status_entry_from_delta(const git_diff_delta& delta);

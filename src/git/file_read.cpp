@@ -12,15 +12,16 @@
 #include "git/git.hpp"
 
 namespace orv::git {
-namespace {
 
-std::string base64(std::string_view bytes) {
+std::string base64_encode(std::string_view bytes) {
     std::string out(4 * ((bytes.size() + 2) / 3), '\0');
     int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
                             reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
     out.resize(static_cast<std::size_t>(std::max(n, 0)));
     return out;
 }
+
+namespace {
 
 std::string blob_bytes(const git_blob* blob) {
     return std::string(static_cast<const char*>(git_blob_rawcontent(blob)),
@@ -128,13 +129,18 @@ Result<BinaryPairView> git_binary_file_pair(std::string_view repo_path, std::str
     v.mime = binary_pair_mime(path);
     if (original) {
         if (auto d = image_dimensions(*original)) std::tie(v.original_width, v.original_height) = *d;
-        v.original_base64 = base64(*original);
+        v.original_base64 = base64_encode(*original);
     }
     if (modified) {
         if (auto d = image_dimensions(*modified)) std::tie(v.modified_width, v.modified_height) = *d;
-        v.modified_base64 = base64(*modified);
+        v.modified_base64 = base64_encode(*modified);
     }
     return v;
+}
+
+Result<std::optional<std::string>> git_head_blob_bytes(std::string_view repo_path, std::string_view file_path) {
+    Repo repo = ORV_TRY(git_open_repo(repo_path));
+    return head_blob(repo.get(), std::string(file_path));
 }
 
 Result<std::optional<std::string>> git_index_blob_bytes(std::string_view repo_path, std::string_view file_path) {

@@ -9,6 +9,7 @@
 #include <cwctype>
 #include <optional>
 
+#include "core/store.hpp"
 #include "core/text.hpp"
 #include "git/git.hpp"
 #include "git/status.hpp"
@@ -58,20 +59,9 @@ Result<std::optional<std::string>> read_text(const std::string& path) {
         if (errno == ENOENT) return std::optional<std::string>();
         return fail(AppError::io_errno(errno));
     }
-    std::string out;
-    char buf[65536];
-    for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            int err = errno;
-            ::close(fd);
-            return fail(AppError::io_errno(err));
-        }
-        if (n == 0) break;
-        out.append(buf, static_cast<std::size_t>(n));
-    }
+    auto read = read_to_end(fd);
     ::close(fd);
+    auto out = ORV_TRY(std::move(read));
     if (!text::is_valid_utf8(out)) return fail(AppError::io("stream did not contain valid UTF-8"));
     return std::optional<std::string>(std::move(out));
 }
@@ -92,6 +82,42 @@ Result<void> write_text(const std::string& path, const std::string& content) {
     }
     if (::close(fd) != 0) return fail(AppError::io_errno(errno));
     return {};
+}
+
+// What git_reset_default does, except that libgit2 would take each path as a pattern there ("*"
+// reaching every file); here a path means itself and what lies below it.
+Result<void> reset_index_literally(git_repository* repo, git_object* commit, const std::vector<std::string>& paths) {
+    git_tree* tree_raw = nullptr;
+    ORV_TRY(check(git_commit_tree(&tree_raw, reinterpret_cast<git_commit*>(commit))));
+    Tree tree(tree_raw);
+    git_index* index_raw = nullptr;
+    ORV_TRY(check(git_repository_index(&index_raw, repo)));
+    Index index(index_raw);
+    PathArray arr(paths);
+    git_diff_options o;
+    git_diff_options_init(&o, GIT_DIFF_OPTIONS_VERSION);
+    o.pathspec = arr.get();
+    // Reversed: the old side is the index, the new side the commit's version.
+    o.flags = GIT_DIFF_REVERSE | GIT_DIFF_DISABLE_PATHSPEC_MATCH;
+    git_diff* diff_raw = nullptr;
+    ORV_TRY(check(git_diff_tree_to_index(&diff_raw, repo, tree.get(), index.get(), &o)));
+    Diff diff(diff_raw);
+    for (std::size_t i = 0, n = git_diff_num_deltas(diff.get()); i < n; ++i) {
+        const git_diff_delta* d = git_diff_get_delta(diff.get(), i);
+        int rc = git_index_conflict_remove(index.get(), d->old_file.path);
+        if (rc < 0 && rc != GIT_ENOTFOUND) return check(rc);
+        if (d->status == GIT_DELTA_DELETED || d->new_file.mode == 0) {
+            rc = git_index_remove(index.get(), d->old_file.path, 0);
+            if (rc < 0 && rc != GIT_ENOTFOUND) return check(rc);
+            continue;
+        }
+        git_index_entry entry{};
+        entry.mode = d->new_file.mode;
+        entry.id = d->new_file.id;
+        entry.path = d->new_file.path;
+        ORV_TRY(check(git_index_add(index.get(), &entry)));
+    }
+    return check(git_index_write(index.get()));
 }
 
 } // namespace
@@ -154,9 +180,7 @@ Result<void> git_reset_paths(std::string_view repo_path, const std::vector<std::
         for (const auto& p : paths)
             if (p.find('\0') != std::string::npos)
                 return fail(AppError::git("data contained a nul byte that could not be represented as a string"));
-        PathArray arr(paths);
-        git_strarray spec = arr.get();
-        return check(git_reset_default(repo.get(), commit.get(), &spec));
+        return reset_index_literally(repo.get(), commit.get(), paths);
     }
     // No commit yet: unstaging means leaving the index.
     git_index* raw = nullptr;
@@ -173,7 +197,8 @@ Result<void> git_discard_paths(std::string_view repo_path, const std::vector<std
     PathArray arr(paths);
     git_checkout_options o;
     git_checkout_options_init(&o, GIT_CHECKOUT_OPTIONS_VERSION);
-    o.checkout_strategy = GIT_CHECKOUT_FORCE;
+    // Literal paths: a listed "*" must not reach every file.
+    o.checkout_strategy = GIT_CHECKOUT_FORCE | GIT_CHECKOUT_DISABLE_PATHSPEC_MATCH;
     o.paths = arr.get();
     return check(git_checkout_head(repo.get(), &o));
 }

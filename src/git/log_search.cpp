@@ -10,7 +10,6 @@ namespace orv::git {
 namespace {
 
 constexpr std::uint32_t kDefaultLimit = 500;
-constexpr std::uint32_t kScanCap = 200'000;
 
 std::string ascii_lower(std::string_view s) {
     std::string out(s);
@@ -28,7 +27,9 @@ std::string utf8_or_empty(const char* s) {
     return s;
 }
 
-std::string search_mode(std::string_view mode) {
+} // namespace
+
+std::string git_log_search_mode(std::string_view mode) {
     std::string m = ascii_lower(mode);
     if (m == "msg" || m == "message") return "message";
     if (m == "author") return "author";
@@ -37,13 +38,16 @@ std::string search_mode(std::string_view mode) {
     return "all";
 }
 
-bool matches(const std::string& mode, git_repository* repo, const git_commit* c, std::string_view q) {
+namespace {
+
+bool matches(const std::string& mode, git_repository* repo, const git_commit* c, std::string_view q,
+             bool ignore_submodules) {
     if (mode == "message") return git_commit_matches_message(c, q);
     if (mode == "author") return git_commit_matches_author(c, q);
-    if (mode == "file") return git_commit_matches_path(repo, c, q);
+    if (mode == "file") return git_commit_matches_path(repo, c, q, ignore_submodules);
     if (mode == "oid") return git_commit_matches_oid(c, q);
     return git_commit_matches_message(c, q) || git_commit_matches_author(c, q) || git_commit_matches_oid(c, q) ||
-           git_commit_matches_path(repo, c, q);
+           git_commit_matches_path(repo, c, q, ignore_submodules);
 }
 
 } // namespace
@@ -68,7 +72,8 @@ bool git_commit_matches_oid(const git_commit* commit, std::string_view query) {
     return text::starts_with(oid_hex(*git_commit_id(commit)), query);
 }
 
-bool git_commit_matches_path(git_repository* repo, const git_commit* commit, std::string_view query) {
+bool git_commit_matches_path(git_repository* repo, const git_commit* commit, std::string_view query,
+                             bool ignore_submodules) {
     if (query.empty()) return false;
     git_tree* tree_raw = nullptr;
     if (git_commit_tree(&tree_raw, commit) != 0) return false;
@@ -81,8 +86,10 @@ bool git_commit_matches_path(git_repository* repo, const git_commit* commit, std
         git_tree* pt = nullptr;
         if (git_commit_tree(&pt, parent) == 0) parent_tree.reset(pt);
     }
+    git_diff_options opts = GIT_DIFF_OPTIONS_INIT;
+    if (ignore_submodules) opts.flags = GIT_DIFF_IGNORE_SUBMODULES;
     git_diff* raw = nullptr;
-    if (git_diff_tree_to_tree(&raw, repo, parent_tree.get(), tree.get(), nullptr) != 0) return false;
+    if (git_diff_tree_to_tree(&raw, repo, parent_tree.get(), tree.get(), &opts) != 0) return false;
     Diff diff(raw);
     for (std::size_t i = 0, n = git_diff_num_deltas(diff.get()); i < n; ++i) {
         const git_diff_delta* d = git_diff_get_delta(diff.get(), i);
@@ -92,12 +99,13 @@ bool git_commit_matches_path(git_repository* repo, const git_commit* commit, std
 }
 
 Result<LogSearchResult> git_log_search(std::string_view repo_path, std::string_view query, std::string_view mode,
-                                       std::uint32_t limit) {
+                                       std::uint32_t limit, const LogSearchOptions& options) {
     LogSearchResult r;
-    r.mode = search_mode(mode);
-    r.query = ascii_lower(text::trim_unicode_ws(query));
+    r.mode = git_log_search_mode(mode);
+    const std::string needle = ascii_lower(text::trim_unicode_ws(query));
+    r.query = options.keep_query_case ? std::string(text::trim_unicode_ws(query)) : needle;
     r.limit = limit == 0 ? kDefaultLimit : limit;
-    if (r.query.empty()) return r;
+    if (needle.empty()) return r;
 
     Repo repo = ORV_TRY(git_open_repo(repo_path));
     git_revwalk* walk_raw = nullptr;
@@ -115,8 +123,9 @@ Result<LogSearchResult> git_log_search(std::string_view repo_path, std::string_v
     for (;;) {
         int rc = git_revwalk_next(&id, walk.get());
         if (rc == GIT_ITEROVER) break;
-        if (rc < 0) continue; // a broken step is passed over, uncounted
-        if (r.scanned >= kScanCap) {
+        // A broken step is passed over, uncounted, while the budget lasts.
+        if (rc < 0 && r.scanned < options.scan_budget) continue;
+        if (r.scanned >= options.scan_budget) {
             r.truncated = true;
             break;
         }
@@ -124,7 +133,7 @@ Result<LogSearchResult> git_log_search(std::string_view repo_path, std::string_v
         git_commit* raw = nullptr;
         if (git_commit_lookup(&raw, repo.get(), &id) != 0) continue;
         Commit commit(raw);
-        if (!matches(r.mode, repo.get(), commit.get(), r.query)) continue;
+        if (!matches(r.mode, repo.get(), commit.get(), needle, options.ignore_submodules)) continue;
         r.commits.push_back(git_commit_log_entry(commit.get()));
         if (r.commits.size() >= r.limit) {
             r.truncated = true;

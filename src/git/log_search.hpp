@@ -28,10 +28,22 @@ ORV_RECORD(LogSearchResult, field("mode", &LogSearchResult::mode), field("query"
            field("matched", &LogSearchResult::matched), field("truncated", &LogSearchResult::truncated),
            field("commits", &LogSearchResult::commits))
 
+inline constexpr std::uint32_t kLogSearchScanBudget = 200'000;
+
+// How a caller wants the search run; the defaults are the git layer's own search.
+struct LogSearchOptions {
+    bool keep_query_case = false;   // answer `query` as given (trimmed); matching still folds
+    bool ignore_submodules = false; // a moved submodule pointer is no changed path
+    std::uint32_t scan_budget = kLogSearchScanBudget;
+};
+
 // Up to `limit` (500 when 0) commits of HEAD's history that match, in libgit2's default walk
-// order, looking at no more than 200,000 commits. An empty query answers at once.
+// order, looking at no more than the scan budget of commits. An empty query answers at once.
 Result<LogSearchResult> git_log_search(std::string_view repo_path, std::string_view query, std::string_view mode,
-                                       std::uint32_t limit);
+                                       std::uint32_t limit, const LogSearchOptions& options = {});
+
+// The canonical mode of a mode word: "message", "author", "file", "oid" or "all".
+std::string git_log_search_mode(std::string_view mode);
 
 // The matchers take a query already trimmed and ASCII-lowercased; each is false for "".
 bool git_commit_matches_message(const git_commit* commit, std::string_view query);
@@ -39,6 +51,7 @@ bool git_commit_matches_author(const git_commit* commit, std::string_view query)
 bool git_commit_matches_oid(const git_commit* commit, std::string_view query);
 // A file changed against the first parent (or added, for a root commit) whose old or new
 // path contains the query.
-bool git_commit_matches_path(git_repository* repo, const git_commit* commit, std::string_view query);
+bool git_commit_matches_path(git_repository* repo, const git_commit* commit, std::string_view query,
+                             bool ignore_submodules = false);
 
 } // namespace orv::git

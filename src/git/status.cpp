@@ -31,15 +31,6 @@ std::string_view file_stem(std::string_view name) {
     return name.substr(0, dot);
 }
 
-std::string join(const std::vector<std::string>& parts, std::string_view sep) {
-    std::string out;
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        if (i) out += sep;
-        out += parts[i];
-    }
-    return out;
-}
-
 std::string today_utc() {
     std::time_t now = std::time(nullptr);
     std::tm tm{};
@@ -111,7 +102,7 @@ std::vector<std::string> stash_name_suggestions(std::string_view repo_path) {
     std::string date = today_utc();
     std::vector<std::string> out;
     if (!names.empty()) {
-        std::string joined = join(names, "-");
+        std::string joined = text::join(names, "-");
         out.push_back("wip-" + joined);
         out.push_back(date + "-" + joined);
     }

@@ -39,10 +39,11 @@ std::optional<TagInfo> read_tag(git_repository* repo, const char* name) {
         Tag tag(tag_raw);
         t.is_annotated = true;
         target = *git_tag_target_id(tag.get());
-        const char* msg = git_tag_message(tag.get());
-        const std::string whole = text::from_utf8_lossy(msg ? msg : "");
-        auto trimmed = text::trim_unicode_ws(whole);
-        if (!trimmed.empty()) t.message = std::string(trimmed);
+        // A message that is not valid UTF-8 is left out rather than shown garbled.
+        if (auto msg = utf8(git_tag_message(tag.get()))) {
+            auto trimmed = text::trim_unicode_ws(*msg);
+            if (!trimmed.empty()) t.message = std::string(trimmed);
+        }
         if (const git_signature* tagger = git_tag_tagger(tag.get())) {
             t.tagger_name = utf8(tagger->name);
             t.tagger_email = utf8(tagger->email);

@@ -9,6 +9,7 @@
 #include "core/log.hpp"
 #include "shell/plugins_internal.hpp"
 #include "shell/updater_check.hpp"
+#include "shell/updater_install.hpp"
 
 ORV_LOG_TARGET("orvane_lib::shell::updater")
 
@@ -128,11 +129,18 @@ Result<Json> updater_check(Call& c) {
     if (auto target = ORV_TRY(c.args.get<std::optional<std::string>>("target"))) options.target = *target;
     const auto& ctx = context::app_context();
     auto update = ORV_TRY(check_for_update(update_endpoints(), ctx.config.version, options));
+    if (update) remember_release(c.app, update->raw_json);
     return update ? codec::encode(*update) : Json(nullptr);
+}
+
+Result<Json> updater_download_and_install(Call& c) {
+    ORV_TRY(download_and_install(c.app));
+    return Json(nullptr);
 }
 
 constexpr Entry kEntries[] = {
     {"plugin:updater|check", blocking<updater_check>},
+    {"plugin:updater|download_and_install", blocking<updater_download_and_install>},
 };
 
 } // namespace

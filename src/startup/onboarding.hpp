@@ -4,8 +4,10 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/codec.hpp"
@@ -66,5 +68,45 @@ Result<OnboardingState> onboarding_state_load();
 // Writes the state; a state TOML cannot hold (tip_cursor above the signed 64-bit range)
 // fails before the file is touched.
 Result<void> onboarding_state_save(const OnboardingState& state);
+
+// One load-change-save cycle under the process-wide onboarding lock, so that two commands
+// changing the state at once never lose either change. `change` answers whether anything
+// changed (false: nothing is written); its error ends the cycle unsaved. The state afterwards.
+Result<OnboardingState> onboarding_state_update(const std::function<Result<bool>(OnboardingState&)>& change);
+// The state, loaded under that lock (a default written for a missing file cannot overwrite a
+// concurrent command's save).
+Result<OnboardingState> onboarding_state_read();
+
+// The interface mode and its two flags, as the mode commands answer it.
+struct ModeInfo {
+    WizardMode mode = WizardMode::Default;
+    bool beginner = false;
+    bool pro = false;
+};
+ORV_RECORD(ModeInfo, field("mode", &ModeInfo::mode), field("beginner", &ModeInfo::beginner),
+           field("pro", &ModeInfo::pro))
+
+// The argument of a wizard submission; `mode` is free text, checked on submission.
+struct WizardSubmitRequest {
+    std::vector<std::string> roots;
+    std::optional<std::string> identity_name;
+    std::optional<std::string> identity_email;
+    std::vector<std::string> providers;
+    bool enable_ai = false;
+    std::optional<std::string> mode;
+};
+ORV_RECORD(WizardSubmitRequest, field("roots", &WizardSubmitRequest::roots).defaulted(),
+           field("identity_name", &WizardSubmitRequest::identity_name).defaulted(),
+           field("identity_email", &WizardSubmitRequest::identity_email).defaulted(),
+           field("providers", &WizardSubmitRequest::providers).defaulted(),
+           field("enable_ai", &WizardSubmitRequest::enable_ai).defaulted(),
+           field("mode", &WizardSubmitRequest::mode).defaulted())
+
+// The mode of the two flags; beginner wins when a hand-edited file sets both.
+Result<ModeInfo> onboarding_mode_get();
+// "beginner", "pro", "default" or "normal", matched exactly; checked before the state is read.
+Result<ModeInfo> onboarding_mode_set(std::string_view mode);
+// Records the wizard's answers, derives both mode flags from its mode and marks it complete.
+Result<OnboardingState> onboarding_wizard_submit(WizardSubmitRequest req);
 
 } // namespace orv::startup

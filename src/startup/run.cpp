@@ -15,6 +15,7 @@
 #include "runtime/runtime.hpp"
 #include "shell/hosts.hpp"
 #include "shell/plugins.hpp"
+#include "startup/deep_link.hpp"
 #include "startup/init.hpp"
 #include "startup/setup.hpp"
 #include "startup/state.hpp"
@@ -86,11 +87,14 @@ int run(const RunOptions& options) {
         lg().warn("single instance unavailable: {}", guard.error().display());
     } else if (!*guard) {
         return 0; // the running instance has our arguments
-    } else {
-        (*guard)->listen([app](std::vector<std::string> argv, std::string cwd) { on_second_instance(app, argv, cwd); });
     }
 
     build_context_on_big_stack();
+    // A launch by an opened link: the link waits in the current list for the interface to ask.
+    deep_link_check_args(app, options.argv);
+    // Second launches wait in the guard's queue until the context they read exists.
+    if (guard && *guard)
+        (*guard)->listen([app](std::vector<std::string> argv, std::string cwd) { on_second_instance(app, argv, cwd); });
 
     shell::Bridge bridge(app);
     if (auto r = bridge.start(); !r) fatal("error while building Orvane: " + r.error().display());
@@ -102,6 +106,7 @@ int run(const RunOptions& options) {
     };
     int code = options.headless || !shell::display_available() ? shell::run_headless_host(app, bridge, setup)
                                                                : shell::run_gtk_host(app, bridge, setup);
+    stop_background_tasks(app);
     bridge.stop();
     if (shell::restart_requested(app)) {
         if (guard && *guard) guard->reset(); // the new run takes the single-instance guard

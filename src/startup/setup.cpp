@@ -1,16 +1,33 @@
 #include "startup/setup.hpp"
 
-#include <algorithm>
+#include <mutex>
+#include <optional>
+#include <utility>
 
-#include "core/log.hpp"
+#include "analytics/sync_task.hpp"
 #include "autocommit/app_handle_slot.hpp"
 #include "context/app_context.hpp"
-#include "core/url.hpp"
+#include "core/log.hpp"
+#include "runtime/runtime.hpp"
+#include "shell/plugins.hpp"
+#include "startup/auto_fetch.hpp"
+#include "startup/deep_link.hpp"
 #include "workspace/default_workspace.hpp"
 
 ORV_LOG_TARGET("orvane_lib")
 
 namespace orv::startup {
+namespace {
+
+// What the set-up hook started and the end of the run stops.
+struct BackgroundTasks {
+    std::mutex mu;
+    std::shared_ptr<AutoFetchLoop> auto_fetch;
+    std::shared_ptr<analytics::BootPass> boot_pass;
+    std::optional<std::size_t> deep_link_listener;
+};
+
+} // namespace
 
 void show_main_window(const shell::AppHandle& app) {
     auto* host = app.host();
@@ -23,6 +40,10 @@ void show_main_window(const shell::AppHandle& app) {
 void on_tray_menu_event(const shell::AppHandle& app, std::string_view item_id) {
     if (item_id == "show") {
         show_main_window(app);
+    } else if (item_id == "fetch_all") {
+        runtime::spawn([app] { tray_fetch_all(app); });
+    } else if (item_id == "status_summary") {
+        runtime::spawn([app] { tray_status_summary(app); });
     } else if (item_id == "settings") {
         show_main_window(app);
         app.emit("tray::open-settings", nullptr);
@@ -33,21 +54,6 @@ void on_tray_menu_event(const shell::AppHandle& app, std::string_view item_id) {
 }
 
 void on_tray_icon_click(const shell::AppHandle& app) { show_main_window(app); }
-
-void on_second_instance(const shell::AppHandle& app, const std::vector<std::string>& argv, const std::string&) {
-    // A single orv: link reaches the interface as a deep link before the launch itself.
-    if (argv.size() == 2) {
-        const auto& schemes = context::app_context().deep_link.desktop.schemes;
-        auto url = url::parse_url(argv[1]);
-        if (url && std::find(schemes.begin(), schemes.end(), url->scheme) != schemes.end())
-            app.emit("orv://deep-link", argv[1]);
-    }
-    Json args = Json::array();
-    for (const auto& a : argv)
-        args.push_back(a);
-    app.emit("single-instance", args);
-    show_main_window(app);
-}
 
 Result<void> setup_app(const shell::AppHandle& app, const std::shared_ptr<mcp::McpState>& mcp_state,
                        const std::shared_ptr<mcp::McpAccess>& mcp_access) {
@@ -71,10 +77,41 @@ Result<void> setup_app(const shell::AppHandle& app, const std::shared_ptr<mcp::M
             if (a == "--autostart") host->hide("main");
     }
 
+    auto tasks = std::make_shared<BackgroundTasks>();
+    app.manage(tasks);
+    {
+        std::lock_guard lock(tasks->mu);
+        tasks->auto_fetch = AutoFetchLoop::start(app, mcp_state);
+        tasks->boot_pass = analytics::analytics_boot_pass(app);
+    }
+
     autocommit::autocommit_app_handle_install(app);
     if (auto r = workspace::ensure_default_workspace(); !r)
         lg().warn("workspace default init failed: {}", r.error().display());
+
+    // The program runs without a (re)registered scheme when this fails; links still arrive.
+    if (auto r = register_url_schemes(); !r) lg().info("URL scheme registration failed: {}", r.error().display());
+    shell::set_scheme_registrar(app, [](std::string_view scheme) { return register_url_scheme(scheme); });
+    std::lock_guard lock(tasks->mu);
+    tasks->deep_link_listener = listen_deep_links(app);
     return {};
+}
+
+void stop_background_tasks(const shell::AppHandle& app) {
+    auto tasks = app.state<BackgroundTasks>();
+    if (!tasks) return;
+    std::shared_ptr<AutoFetchLoop> auto_fetch;
+    std::shared_ptr<analytics::BootPass> boot_pass;
+    std::optional<std::size_t> listener;
+    {
+        std::lock_guard lock(tasks->mu);
+        auto_fetch = std::move(tasks->auto_fetch);
+        boot_pass = std::move(tasks->boot_pass);
+        listener = std::exchange(tasks->deep_link_listener, std::nullopt);
+    }
+    if (auto_fetch) auto_fetch->stop();
+    if (boot_pass) boot_pass->stop();
+    if (listener) app.unlisten(*listener);
 }
 
 } // namespace orv::startup

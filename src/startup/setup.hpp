@@ -1,5 +1,5 @@
 #pragma once
-// The set-up hook and the handlers of the tray and of a second launch.
+// The set-up hook, the handlers of the tray, and the end of what the hook started.
 
 #include <memory>
 #include <string>
@@ -20,6 +20,9 @@ void show_main_window(const shell::AppHandle& app);
 
 void on_tray_menu_event(const shell::AppHandle& app, std::string_view item_id);
 void on_tray_icon_click(const shell::AppHandle& app);
-void on_second_instance(const shell::AppHandle& app, const std::vector<std::string>& argv, const std::string& cwd);
+
+// Stops the background loops the set-up hook started and detaches its deep-link listener; the
+// run calls it when the event loop has ended.
+void stop_background_tasks(const shell::AppHandle& app);
 
 } // namespace orv::startup

@@ -1,6 +1,6 @@
 #pragma once
-// The real program started as a child process: its stdout read line by line, signals sent,
-// its exit awaited. For tests that drive `orvane` end to end.
+// The real program started as a child process: its stdout and stderr (where logs go) read
+// line by line, signals sent, its exit awaited. For tests that drive `orvane` end to end.
 
 #include <chrono>
 #include <optional>

@@ -34,10 +34,10 @@ TEST(WorkspaceProgram, ChangesRoundTripThroughTheFile) {
     Json req = {{"req", {{"json", doc}, {"replace", true}}}};
     auto imported = run_program({"call", "workspace_import_json", req.dump()});
     ASSERT_EQ(imported.code, 0) << imported.err;
-    // The log (standard output) says where the damaged file went; the answer is the last line.
-    EXPECT_NE(imported.out.find("kept the unreadable " + file.string() + " as " + file.string() + ".unreadable\n"),
+    // The log (standard error) says where the damaged file went; standard output is the answer.
+    EXPECT_NE(imported.err.find("kept the unreadable " + file.string() + " as " + file.string() + ".unreadable\n"),
               std::string::npos)
-        << imported.out;
+        << imported.err;
     EXPECT_EQ(imported.out.substr(imported.out.size() - 2), "1\n");
     EXPECT_EQ(read_file(file.string() + ".unreadable"), "{\"workspaces\": oops");
 

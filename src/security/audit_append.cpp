@@ -1,0 +1,91 @@
+#include "security/audit_append.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <vector>
+
+#include "core/log.hpp"
+#include "security/audit.hpp"
+
+ORV_LOG_TARGET("orvane_lib::security::audit")
+
+namespace orv::security {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string utc_day(std::int64_t ms) {
+    std::time_t t = static_cast<std::time_t>(ms / 1000);
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    char buf[16];
+    std::strftime(buf, sizeof buf, "%Y-%m-%d", &tm);
+    return buf;
+}
+
+// Deletes the oldest day files, never today's, while the folder is above its cap.
+void trim(const fs::path& dir, const std::string& today) {
+    struct DayFile {
+        std::string name;
+        std::uint64_t size;
+    };
+    std::vector<DayFile> files;
+    std::uint64_t total = 0;
+    std::error_code ec;
+    fs::directory_iterator it(dir, ec), end;
+    if (ec) return;
+    for (; it != end; it.increment(ec)) {
+        if (ec) return;
+        const auto& p = it->path();
+        if (p.extension() != ".jsonl") continue;
+        auto size = it->file_size(ec);
+        if (ec) size = 0;
+        files.push_back({p.filename().string(), size});
+        total += size;
+    }
+    if (total <= kAuditFolderCap) return;
+    std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
+    for (const auto& f : files) {
+        if (total <= kAuditFolderCap) break;
+        if (f.name == today + ".jsonl") continue;
+        if (fs::remove(dir / f.name, ec) && !ec) total -= std::min(total, f.size);
+    }
+}
+
+} // namespace
+
+Result<void> sec_audit_append(std::string_view kind, std::optional<std::string> repo, std::string_view action,
+                              std::string_view outcome, std::optional<Json> detail) {
+    using namespace std::chrono;
+    SecurityAuditEntry e;
+    e.ts = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+    e.day = utc_day(e.ts);
+    e.kind = kind;
+    e.repo = std::move(repo);
+    e.actor = "orvane";
+    e.action = action;
+    e.outcome = outcome;
+    if (detail) e.detail = json::sorted(std::move(*detail));
+
+    auto dir = ORV_TRY(security_audit_dir());
+    const std::string line = json::to_text(codec::encode(e)) + "\n";
+    const fs::path file = dir / (e.day + ".jsonl");
+    // One write() on an O_APPEND descriptor: concurrent appends never interleave within a line.
+    int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    if (fd < 0) return fail(AppError::io_errno(errno));
+    ssize_t n = ::write(fd, line.data(), line.size());
+    int err = errno;
+    ::close(fd);
+    if (n < 0) return fail(AppError::io_errno(err));
+    if (static_cast<std::size_t>(n) != line.size()) lg().warn("short audit append to {}", file.string());
+    trim(dir, e.day);
+    return {};
+}
+
+} // namespace orv::security

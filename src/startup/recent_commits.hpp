@@ -1,0 +1,23 @@
+#pragma once
+// The newest commits reachable from a repository's HEAD, through libgit2 alone; for the
+// features that want a repository's latest work (suggestions, digests, release texts).
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "core/error.hpp"
+#include "git/records.hpp"
+
+namespace orv::startup {
+
+using CommitEntry = git::LogEntry;
+
+// The commit's entry; texts that are not valid UTF-8 have their bad sequences replaced.
+CommitEntry commit_entry_from_commit(const git_commit* commit);
+
+// Up to `limit` commits from HEAD in libgit2's default walk order; a repository without a
+// commit (unborn or missing HEAD) has none. Blocking.
+Result<std::vector<CommitEntry>> recent_head_commits(std::string_view repo_path, std::uint32_t limit);
+
+} // namespace orv::startup
