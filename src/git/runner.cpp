@@ -1,9 +1,12 @@
 #include "git/runner.hpp"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -23,6 +26,8 @@ namespace orv::git {
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr std::string_view kNoopEditor = "#!/bin/sh\nexit 0\n";
 
 struct NetworkCall {
     std::string subcommand;
@@ -148,16 +153,6 @@ std::string credential_scope(std::string_view url) {
     return parsed->scheme + "://" + parsed->host_port();
 }
 
-void write_noop_editor(const fs::path& file) {
-    std::error_code ec;
-    fs::create_directories(file.parent_path(), ec);
-    {
-        std::ofstream out(file, std::ios::binary | std::ios::trunc);
-        out << "#!/bin/sh\nexit 0\n";
-    }
-    if (::chmod(file.c_str(), 0755) != 0) lg().warn("could not make the no-op editor {} executable", file.string());
-}
-
 } // namespace
 
 bool is_http_remote_url(std::string_view text) {
@@ -208,16 +203,50 @@ void git_runner_safe_directory_env(process::Options& cmd) {
         {{"GIT_CONFIG_COUNT", "1"}, {"GIT_CONFIG_KEY_0", "safe.directory"}, {"GIT_CONFIG_VALUE_0", "*"}});
 }
 
+// The program's own data folder; without one, a folder only this user can enter, made fresh,
+// never a name others could have prepared in the shared temporary folder.
+fs::path git_script_folder() {
+    if (auto root = folders::local_app_data()) return *root / "orvane";
+    std::string tmpl = (fs::temp_directory_path() / "orvane-XXXXXX").string();
+    if (::mkdtemp(tmpl.data())) return tmpl;
+    lg().warn("no private folder for the git helper scripts: {}", std::strerror(errno));
+    return fs::temp_directory_path() / "orvane";
+}
+
+// Written beside the target and renamed over it, so that a git started by another process of
+// the program never runs a half-written script.
+void git_write_script(const fs::path& file, std::string_view content) {
+    std::error_code ec;
+    fs::create_directories(file.parent_path(), ec);
+    if (ec) lg().warn("could not create the script folder {}: {}", file.parent_path().string(), ec.message());
+    fs::path tmp = file;
+    tmp += ".tmp" + std::to_string(::getpid());
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        out.write(content.data(), static_cast<std::streamsize>(content.size()));
+        if (!out) {
+            lg().warn("could not write the script {}", file.string());
+            fs::remove(tmp, ec);
+            return;
+        }
+    }
+    if (::chmod(tmp.c_str(), 0700) != 0) lg().warn("could not make {} executable", tmp.string());
+    fs::rename(tmp, file, ec);
+    if (ec) {
+        lg().warn("could not put the script {} in place: {}", file.string(), ec.message());
+        fs::remove(tmp, ec);
+    }
+}
+
 std::string git_noop_editor_path() {
     static std::once_flag once;
     static fs::path file;
     std::call_once(once, [] {
-        auto root = folders::local_app_data();
-        file = (root ? *root : fs::temp_directory_path()) / "orvane" / "noop-editor.sh";
-        write_noop_editor(file);
+        file = git_script_folder() / "noop-editor.sh";
+        git_write_script(file, kNoopEditor);
     });
     std::error_code ec;
-    if (!fs::exists(file, ec)) write_noop_editor(file);
+    if (!fs::exists(file, ec)) git_write_script(file, kNoopEditor);
     return file.generic_string();
 }
 

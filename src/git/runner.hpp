@@ -3,6 +3,7 @@
 // verified encrypted credential helper forced for network commands, and the complete output.
 
 #include <optional>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,6 +45,15 @@ bool is_http_remote_url(std::string_view text);
 
 // In smoke-capture mode (ORV_SMOKE_CAP_DIR set) git trusts every repository whatever its owner.
 void git_runner_safe_directory_env(process::Options& cmd);
+
+// The folder of the program's git helper scripts: its own data folder; without one, a folder
+// only this user can enter, made fresh, never a name others could have prepared in the shared
+// temporary folder.
+std::filesystem::path git_script_folder();
+
+// Writes an executable script beside `file` and renames it over it, so that a git started
+// meanwhile never runs a half-written script. Failures are logged.
+void git_write_script(const std::filesystem::path& file, std::string_view content);
 
 // A script that exits at once, so that git continues with its default text wherever it would
 // open an editor. The path is fixed on first use; the file is written again when it went missing.

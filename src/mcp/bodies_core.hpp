@@ -11,6 +11,7 @@
 
 #include "core/codec.hpp"
 #include "git/tags.hpp"
+#include "repo/batch_op.hpp"
 #include "workspace/notebook.hpp"
 
 namespace orv::mcp {
@@ -203,6 +204,12 @@ struct FileHistoryBody {
 };
 ORV_RECORD(FileHistoryBody, field("path", &FileHistoryBody::path), field("file", &FileHistoryBody::file),
            field("limit", &FileHistoryBody::limit).defaulted())
+
+struct RunBatchBody {
+    repo::BatchOp op;
+    std::vector<std::string> paths;
+};
+ORV_RECORD(RunBatchBody, field("op", &RunBatchBody::op), field("paths", &RunBatchBody::paths))
 
 // The body of the repository-initialisation tool: the same keys as git_init's request.
 struct InitBody {

@@ -31,41 +31,6 @@ constexpr std::string_view kSequenceEditor = "#!/bin/sh\n"
                                              "fi\n"
                                              "exit 0\n";
 
-// The program's own data folder; without one, a folder only this user can enter, made fresh,
-// never a name others could have prepared in the shared temporary folder.
-fs::path script_folder() {
-    if (auto root = folders::local_app_data()) return *root / "orvane";
-    std::string tmpl = (fs::temp_directory_path() / "orvane-XXXXXX").string();
-    if (::mkdtemp(tmpl.data())) return tmpl;
-    lg().warn("no private folder for the editor scripts: {}", std::strerror(errno));
-    return fs::temp_directory_path() / "orvane";
-}
-
-// Written beside the target and renamed over it, so that a git started by another process of
-// the program never runs a half-written script.
-void write_script(const fs::path& file, std::string_view content) {
-    std::error_code ec;
-    fs::create_directories(file.parent_path(), ec);
-    if (ec) lg().warn("could not create the script folder {}: {}", file.parent_path().string(), ec.message());
-    fs::path tmp = file;
-    tmp += ".tmp" + std::to_string(::getpid());
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        out.write(content.data(), static_cast<std::streamsize>(content.size()));
-        if (!out) {
-            lg().warn("could not write the editor script {}", file.string());
-            fs::remove(tmp, ec);
-            return;
-        }
-    }
-    if (::chmod(tmp.c_str(), 0700) != 0) lg().warn("could not make {} executable", tmp.string());
-    fs::rename(tmp, file, ec);
-    if (ec) {
-        lg().warn("could not put the editor script {} in place: {}", file.string(), ec.message());
-        fs::remove(tmp, ec);
-    }
-}
-
 bool plain_path_char(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' || c == '.' ||
            c == '_' || c == '-' || c == '+' || c == ',' || c == ':' || c == '@';
@@ -81,11 +46,11 @@ std::string editor_script_sequence_path() {
     std::lock_guard lock(mutex);
     std::error_code ec;
     if (!file) {
-        file = script_folder() / "sequence-editor.sh";
-        write_script(*file, kSequenceEditor);
+        file = git::git_script_folder() / "sequence-editor.sh";
+        git::git_write_script(*file, kSequenceEditor);
     } else if (!fs::exists(*file, ec)) {
         // A script removed while the program runs (a cleaned data folder) is put back.
-        write_script(*file, kSequenceEditor);
+        git::git_write_script(*file, kSequenceEditor);
     }
     return file->generic_string();
 }

@@ -30,7 +30,7 @@ std::map<std::string, Listed> listed_commands() {
 }
 
 // Areas whose every command is built; their listed commands must all be in the table.
-const std::set<int> kCompleteSubsystems = {1, 6, 7, 8};
+const std::set<int> kCompleteSubsystems = {1, 5, 6, 7, 8};
 
 TEST(CommandTable, EntriesMatchTheListedNamesOwnersAndModes) {
     auto listed = listed_commands();

@@ -116,9 +116,10 @@ TEST(GitRunCli, EditorsContinueWithGitsDefaultText) {
     const std::string editor = git_noop_editor_path();
     EXPECT_TRUE(editor.ends_with("/orvane/noop-editor.sh")) << editor;
     EXPECT_EQ(test::read_file(editor), "#!/bin/sh\nexit 0\n");
+    // Only its owner may run or change it.
     struct stat st {};
     ASSERT_EQ(::stat(editor.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0755u);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
     // Removed while the program runs: written again.
     std::filesystem::remove(editor);
     EXPECT_EQ(git_noop_editor_path(), editor);

@@ -121,7 +121,12 @@ TEST(BodyDecode, CoreRepositoryBodies) {
          k422 + "index: invalid value: integer `-1`, expected u32 at line 1 column 23"},
         {outcome<StageBody>, R"({"path":"/r","files":"a"})",
          k422 + "files: invalid type: string \"a\", expected a sequence at line 1 column 24"},
+        {outcome<RunBatchBody>, R"({"op":{"kind":"fetch"},"paths":["/a","/b"]})", "ok"},
+        {outcome<RunBatchBody>, R"({"op":{"kind":"fetch"}})", k422 + "missing field `paths` at line 1 column 23"},
     });
+    auto batch = decoded<RunBatchBody>(R"({"paths":["/a"],"op":{"kind":"pull","ff_only":true,"rebase":false}})");
+    EXPECT_EQ(repo::batch_op_name(batch.op), "pull");
+    EXPECT_EQ(batch.paths, std::vector<std::string>{"/a"});
 }
 
 TEST(BodyDecode, MergeSubmoduleAndLfsBodies) {
