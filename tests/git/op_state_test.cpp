@@ -110,9 +110,13 @@ TEST(GitMergeState, MergeConflictsWithEveryStageShape) {
     auto files = git_conflict_files(repo.str());
     ASSERT_TRUE(files);
     for (const auto& f : *files) {
-        if (f.path == "added.txt") EXPECT_FALSE(f.stages.base_oid); // add/add
-        if (f.path == "gone.txt") EXPECT_FALSE(f.stages.ours_oid);  // deleted by us: named by theirs
-        if (f.path == "conflict.txt") EXPECT_TRUE(f.stages.base_oid && f.stages.ours_oid && f.stages.theirs_oid);
+        if (f.path == "added.txt") {
+            EXPECT_FALSE(f.stages.base_oid); // add/add
+        } else if (f.path == "gone.txt") {
+            EXPECT_FALSE(f.stages.ours_oid); // deleted by us: named by theirs
+        } else if (f.path == "conflict.txt") {
+            EXPECT_TRUE(f.stages.base_oid && f.stages.ours_oid && f.stages.theirs_oid);
+        }
     }
     std::string json = json::to_text(codec::encode(files->front()));
     EXPECT_EQ(json.rfind(R"({"path":"added.txt","stages":{"base_oid":null,"ours_oid":")", 0), 0u) << json;

@@ -149,7 +149,27 @@ TEST_F(Lfs, NetworkAndPruneRunsBuildTheirArguments) {
     run("lfs_prune", {{"dryRun", true}}, "git lfs prune --dry-run");
     EXPECT_EQ(call_command("lfs_prune", {{"path", repo.str()}}).value,
               "invalid args `dryRun` for command `lfs_prune`: command lfs_prune missing required key dryRun");
-    EXPECT_EQ(err("lfs_pull", {{"path", (repo.path() / "missing").string()}}).rfind("io error: ", 0), 0u);
+}
+
+TEST_F(Lfs, RunsOnlyInARepository) {
+    // Outside one Git LFS would change the global configuration or leave a log folder.
+    TempDir plain;
+    const std::string missing = (repo.path() / "missing").string();
+    for (const auto& [name, args] : std::vector<std::pair<std::string, Json>>{
+             {"lfs_install", Json::object()},
+             {"lfs_uninstall", Json::object()},
+             {"lfs_track", {{"pattern", "*.bin"}}},
+             {"lfs_pull", Json::object()},
+             {"lfs_prune", {{"dryRun", false}}},
+             {"lfs_migrate_import", {{"patterns", {"*.bin"}}}},
+         }) {
+        Json payload = args;
+        payload["path"] = plain.path().string();
+        EXPECT_EQ(err(name, payload), "repo not found at " + plain.path().string()) << name;
+        payload["path"] = missing;
+        EXPECT_EQ(err(name, payload), "repo not found at " + missing) << name;
+    }
+    EXPECT_TRUE(fs::is_empty(plain.path()));
 }
 
 TEST_F(Lfs, MigrateMovesHistoryIntoLfsAndBack) {

@@ -106,10 +106,12 @@ TEST_F(RepoStatus, UpstreamDistanceRemoteHostsStashesAndLastCommit) {
                                                          {"web", "web.example"},
                                                          {"folder", "unknown"},
                                                          {"file", "unknown"}}));
-    for (const auto& r : v["remotes"])
-        if (r["name"] == "web")
+    for (const auto& r : v["remotes"]) {
+        if (r["name"] == "web") {
             EXPECT_EQ(json::to_text(r),
                       R"({"name":"web","url":"https://user:pw@web.example:8443/x.git","host":"web.example"})");
+        }
+    }
 
     auto files = call_ok("repo_files", {{"path", repo.str()}});
     ASSERT_EQ(files["staged"].size(), 1u);

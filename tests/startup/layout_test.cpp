@@ -111,7 +111,9 @@ TEST_F(LayoutTest, FileContentsDecideTheStartingStore) {
         EXPECT_EQ(saved->at("global_splits").dump(), R"({"k":1})");
         EXPECT_EQ(saved->at("schema_version"), Json::parse(c.snapshot)["schema_version"]);
         EXPECT_EQ(fs::exists(file.string() + ".unreadable"), c.set_aside);
-        if (c.set_aside) EXPECT_EQ(read_file(file.string() + ".unreadable"), c.text);
+        if (c.set_aside) {
+            EXPECT_EQ(read_file(file.string() + ".unreadable"), c.text);
+        }
     }
 }
 
