@@ -55,6 +55,9 @@ Result<git::GitCliOutput> repo_push_run(std::string_view path, bool force) {
 }
 
 Result<git::GitCliOutput> push_branch_run(std::string_view path, std::string_view branch, bool set_upstream) {
+    // git reads a word with a leading "-" as an option even after the remote, and
+    // --receive-pack= names a program to run.
+    if (branch.starts_with('-')) return fail(AppError::invalid("branch name must not begin with '-'"));
     std::vector<std::string> args = {"push"};
     if (set_upstream) args.emplace_back("-u");
     args.emplace_back("origin");

@@ -170,6 +170,11 @@ TEST_F(RepoRemote, PushBranchPushesToOriginOptionallyWithUpstream) {
 
     v = call_ok("push_branch", at({{"branch", "no-such-branch"}, {"setUpstream", false}}));
     EXPECT_NE(v["exit_code"], 0) << "a refused push is an answer";
+
+    const auto marker = work.path().parent_path() / "ran";
+    EXPECT_EQ(call_err("push_branch", at({{"branch", "--receive-pack=touch " + marker.string()}, {"setUpstream", false}})),
+              "invalid argument: branch name must not begin with '-'");
+    EXPECT_FALSE(fs::exists(marker));
 }
 
 TEST_F(RepoRemote, PushAndLeaseProtectedForcePush) {
