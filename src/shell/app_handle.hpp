@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -95,6 +96,30 @@ public:
     bool same_as(const AppHandle& other) const { return core_ == other.core_; }
 
 private:
+    struct Core;
+
+public:
+    // A reference that does not keep the application alive, for callbacks the application
+    // itself holds (its listeners): a copy of the handle there would never be freed.
+    class Weak {
+    public:
+        std::optional<AppHandle> lock() const {
+            auto core = core_.lock();
+            return core ? std::optional<AppHandle>(AppHandle(std::move(core))) : std::nullopt;
+        }
+
+    private:
+        friend class AppHandle;
+        std::weak_ptr<Core> core_;
+    };
+    Weak weak() const {
+        Weak w;
+        w.core_ = core_;
+        return w;
+    }
+
+private:
+    explicit AppHandle(std::shared_ptr<Core> core) : core_(std::move(core)) {}
     struct Core {
         mutable std::mutex mu;
         std::unordered_map<std::type_index, std::shared_ptr<void>> state;

@@ -214,8 +214,9 @@ void on_deep_link_urls(const shell::AppHandle& app, std::string_view payload_tex
 }
 
 std::size_t listen_deep_links(const shell::AppHandle& app) {
-    return app.listen([app](std::string_view event, const std::string& payload) {
-        if (event == kNewUrlEvent) on_deep_link_urls(app, payload);
+    return app.listen([weak = app.weak()](std::string_view event, const std::string& payload) {
+        if (event != kNewUrlEvent) return;
+        if (auto app = weak.lock()) on_deep_link_urls(*app, payload);
     });
 }
 

@@ -223,10 +223,16 @@ TEST_F(PluginsTest, ShellOpensOnlyHttpsAddressesWithoutWhiteSpace) {
 }
 
 TEST_F(PluginsTest, RestartEndsTheLoopAndAsksStartUpToRunAgain) {
+    // The loop can end before the client has read the answer: wait for it before the fixture goes.
+    std::promise<void> answered;
     int code = run_headless_host(app, bridge, [&](const AppHandle&) -> Result<void> {
-        runtime::spawn([this] { client->invoke("plugin:process|restart"); });
+        runtime::spawn([this, &answered] {
+            client->invoke("plugin:process|restart");
+            answered.set_value();
+        });
         return {};
     });
+    answered.get_future().wait();
     EXPECT_EQ(code, 0);
     EXPECT_TRUE(restart_requested(app));
 }
