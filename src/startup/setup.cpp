@@ -8,6 +8,7 @@
 #include "autocommit/app_handle_slot.hpp"
 #include "context/app_context.hpp"
 #include "core/log.hpp"
+#include "mcp/state.hpp"
 #include "runtime/runtime.hpp"
 #include "shell/plugins.hpp"
 #include "startup/auto_fetch.hpp"
@@ -112,6 +113,8 @@ void stop_background_tasks(const shell::AppHandle& app) {
     if (auto_fetch) auto_fetch->stop();
     if (boot_pass) boot_pass->stop();
     if (listener) app.unlisten(*listener);
+    // The agents' state holds the application handle it was given at set-up; the run is over.
+    if (auto mcp_state = app.state<mcp::McpState>()) mcp_state->write([](mcp::McpStateInner& s) { s.app.reset(); });
 }
 
 } // namespace orv::startup
