@@ -1,10 +1,8 @@
 #include "repo/git_cli_helpers.hpp"
 
-#include <fstream>
-#include <sstream>
-
 #include "core/folders.hpp"
 #include "core/process.hpp"
+#include "core/store.hpp"
 #include "core/text.hpp"
 
 namespace orv::repo {
@@ -28,11 +26,9 @@ Result<GitRun> w9h_run_git(std::string_view repo_path, const std::vector<std::st
 W9hShallowFetchPref w9h_shallow_fetch_load() {
     auto dir = folders::data_subdir("w9h", "could not resolve OS data dir");
     if (!dir) return {};
-    std::ifstream in(*dir / "shallow_fetch.json", std::ios::binary);
-    if (!in) return {};
-    std::stringstream ss;
-    ss << in.rdbuf();
-    auto pref = codec::decode_text<W9hShallowFetchPref>(ss.str());
+    auto body = read_text_file(*dir / "shallow_fetch.json");
+    if (!body) return {};
+    auto pref = codec::decode_text<W9hShallowFetchPref>(*body);
     return pref ? *pref : W9hShallowFetchPref{};
 }
 

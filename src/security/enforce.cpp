@@ -1,11 +1,9 @@
 #include "security/enforce.hpp"
 
-#include <fstream>
-#include <sstream>
-
 #include "core/folders.hpp"
 #include "core/locked.hpp"
 #include "core/log.hpp"
+#include "core/store.hpp"
 #include "core/text.hpp"
 #include "core/toml.hpp"
 #include "security/audit_append.hpp"
@@ -23,13 +21,9 @@ RwLocked<std::optional<EnforceSet>>& cache() {
 EnforceSet read_file() {
     auto path = enforce_file_path();
     if (!path) return {};
-    std::ifstream in(*path, std::ios::binary);
-    if (!in) return {};
-    std::stringstream ss;
-    ss << in.rdbuf();
-    const std::string body = ss.str();
-    if (text::trim_unicode_ws(body).empty()) return {};
-    auto set = toml::decode<EnforceSet>(body);
+    auto body = read_text_file(*path);
+    if (!body || text::trim_unicode_ws(*body).empty()) return {};
+    auto set = toml::decode<EnforceSet>(*body);
     return set ? std::move(*set) : EnforceSet{};
 }
 

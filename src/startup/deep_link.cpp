@@ -291,7 +291,11 @@ Result<void> register_url_scheme_for(std::string_view scheme, const fs::path& pr
     if (!data || !config) return fail(AppError::other("could not resolve OS data dir"));
     const std::string file_name = scheme_desktop_file_name(scheme);
     ORV_TRY(folders::ensure_dir(*data / "applications"));
-    ORV_TRY(write_file_atomic(*data / "applications" / file_name, scheme_desktop_entry(program, scheme)));
+    // Every start registers again; an unchanged entry is left as it is rather than rewritten.
+    const fs::path entry_file = *data / "applications" / file_name;
+    const std::string entry = scheme_desktop_entry(program, scheme);
+    if (auto existing = read_text_file(entry_file); !existing || *existing != entry)
+        ORV_TRY(write_file_atomic(entry_file, entry));
     ORV_TRY(folders::ensure_dir(*config));
     const fs::path mimeapps = *config / "mimeapps.list";
     std::string current;

@@ -8,6 +8,7 @@
 
 #include "core/json.hpp"
 #include "dispatch/dispatcher.hpp"
+#include "repo/command_calls.hpp"
 #include "shell/app_handle.hpp"
 #include "support/git_repo.hpp"
 
@@ -17,26 +18,9 @@ inline dispatch::Reply call(const shell::AppHandle& app, const std::string& name
     return dispatch::run_command(*dispatch::find_command(name), payload, false, app);
 }
 
-// The answer of a command that must succeed.
-inline Json call_ok(const std::string& name, const Json& payload) {
-    static shell::AppHandle app;
-    auto r = call(app, name, payload);
-    EXPECT_TRUE(r.ok) << name << ": " << r.value.dump();
-    return r.value;
-}
-
-// The error text of a command that must fail.
-inline std::string call_err(const std::string& name, const Json& payload) {
-    static shell::AppHandle app;
-    auto r = call(app, name, payload);
-    EXPECT_FALSE(r.ok) << name << " succeeded: " << r.value.dump();
-    return r.value.is_string() ? r.value.get<std::string>() : r.value.dump();
-}
-
-inline std::string without_newline(std::string s) {
-    while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
-    return s;
-}
+using test::call_err;
+using test::call_ok;
+using test::without_newline;
 
 // A repository with one commit on main, pushed to a bare "origin" with main tracking it. The
 // identity lives in the repository's configuration, since the program's git runs see no other.

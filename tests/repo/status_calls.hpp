@@ -7,31 +7,15 @@
 #include <string>
 
 #include "core/json.hpp"
-#include "dispatch/dispatcher.hpp"
-#include "shell/app_handle.hpp"
+#include "repo/command_calls.hpp"
 #include "support/git_repo.hpp"
 #include "support/temp_dir.hpp"
 
 namespace orv::repo::status_calls {
 
-inline dispatch::Reply call(const std::string& name, const Json& payload) {
-    static shell::AppHandle app;
-    return dispatch::run_command(*dispatch::find_command(name), payload, false, app);
-}
-
-// The answer of a command that must succeed.
-inline Json call_ok(const std::string& name, const Json& payload) {
-    auto r = call(name, payload);
-    EXPECT_TRUE(r.ok) << name << ": " << r.value.dump();
-    return r.value;
-}
-
-// The error text of a command that must fail.
-inline std::string call_err(const std::string& name, const Json& payload) {
-    auto r = call(name, payload);
-    EXPECT_FALSE(r.ok) << name << " succeeded: " << r.value.dump();
-    return r.value.is_string() ? r.value.get<std::string>() : r.value.dump();
-}
+inline dispatch::Reply call(const std::string& name, const Json& payload) { return test::call_command(name, payload); }
+using test::call_err;
+using test::call_ok;
 
 // A repository under a private home; `ok` and `err` give the payload its path.
 struct RepoFixture : ::testing::Test {

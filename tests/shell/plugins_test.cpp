@@ -28,24 +28,7 @@ Json ok(Json value) { return Json{{"ok", true}, {"value", std::move(value)}}; }
 // Parsed answers list their keys in byte order.
 Json err(std::string text) { return Json{{"error", std::move(text)}, {"ok", false}}; }
 
-// Sets an environment variable for one scope.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv() {
-        if (old_)
-            setenv(name_, old_->c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
+using test::ScopedEnv;
 
 class PluginsTest : public ::testing::Test {
 protected:

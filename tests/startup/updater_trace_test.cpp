@@ -26,24 +26,7 @@ using test::TempDir;
 using test::TempHome;
 using test::write_file;
 
-// Sets an environment variable for a scope (unset when `value` is null).
-struct ScopedEnv {
-    std::string name;
-    std::optional<std::string> saved;
-    ScopedEnv(std::string n, const char* value) : name(std::move(n)) {
-        if (const char* old = std::getenv(name.c_str())) saved = old;
-        if (value)
-            setenv(name.c_str(), value, 1);
-        else
-            unsetenv(name.c_str());
-    }
-    ~ScopedEnv() {
-        if (saved)
-            setenv(name.c_str(), saved->c_str(), 1);
-        else
-            unsetenv(name.c_str());
-    }
-};
+using test::ScopedEnv;
 
 dispatch::Reply call(const char* name, const Json& args) {
     shell::AppHandle app;
