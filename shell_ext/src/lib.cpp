@@ -61,10 +61,14 @@ extern "C" __attribute__((visibility("default"))) HRESULT DllRegisterServer() {
 }
 
 extern "C" __attribute__((visibility("default"))) HRESULT DllUnregisterServer() {
-    (void)reg::delete_tree(class_key());
+    std::vector<std::string> keys = {class_key()};
     for (auto kind : kKinds)
-        (void)reg::delete_tree(handler_key(kind));
+        keys.push_back(handler_key(kind));
     for (auto kind : kKinds)
-        (void)reg::delete_tree(verb_key(kind));
-    return kOk;
+        keys.push_back(verb_key(kind));
+    // Every tree is tried; a key that is already gone is no failure, one that stays is.
+    bool all_deleted = true;
+    for (const auto& key : keys)
+        if (!reg::delete_tree(key)) all_deleted = false;
+    return all_deleted ? kOk : kFail;
 }

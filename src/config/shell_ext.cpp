@@ -175,6 +175,9 @@ Result<ShellExtensionStatus> shell_ext_uninstall() {
         if (unregister_failure) text += " " + std::string(kShellExtLibrary) + " also reported: " + *unregister_failure;
         return fail(AppError::other(text));
     }
+    if (unregister_failure)
+        lg().warn("{} could not unregister itself; its keys were removed directly: {}", kShellExtLibrary,
+                  *unregister_failure);
     return status;
 }
 

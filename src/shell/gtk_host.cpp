@@ -17,6 +17,7 @@
 #include "core/log.hpp"
 #include "shell/gtk_tray.hpp"
 #include "shell/hosts.hpp"
+#include "shell/window_fit.hpp"
 
 ORV_LOG_TARGET("orvane_lib::shell::gtk")
 
@@ -90,6 +91,19 @@ void on_destroy(GtkWidget*, gpointer data) {
     if (last && !w->state->ended) w->state->quit(0);
 }
 
+// The work area (the screen less panels and docks) of the monitor a centred window opens on:
+// the primary one, else the first. Empty when the display names no monitor.
+WindowSize work_area() {
+    GdkDisplay* display = gdk_display_get_default();
+    if (!display) return {};
+    GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
+    if (!monitor && gdk_display_get_n_monitors(display) > 0) monitor = gdk_display_get_monitor(display, 0);
+    if (!monitor) return {};
+    GdkRectangle area{};
+    gdk_monitor_get_workarea(monitor, &area);
+    return {area.width, area.height};
+}
+
 // The window stays on the interface: navigation anywhere else is refused.
 gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                           gpointer data) {
@@ -124,13 +138,18 @@ public:
         GtkWidget* win = gtk_window_new(GTK_WINDOW_TOPLEVEL);
         w->widget = win;
         gtk_window_set_title(GTK_WINDOW(win), std::string(cfg.title).c_str());
-        gtk_window_set_default_size(GTK_WINDOW(win), cfg.width, cfg.height);
+        // A screen smaller than the configured size (a 1366 x 768 laptop) gets a window that fits
+        // it, centred, rather than one whose right and bottom edges lie off-screen.
+        const auto fit =
+            fit_window({cfg.width, cfg.height}, {cfg.min_width, cfg.min_height}, work_area(), cfg.decorations);
+        if (fit.shrunk) lg().info("the window opens at {} x {} to fit the screen", fit.size.width, fit.size.height);
+        gtk_window_set_default_size(GTK_WINDOW(win), fit.size.width, fit.size.height);
         GdkGeometry hints{};
-        hints.min_width = cfg.min_width;
-        hints.min_height = cfg.min_height;
+        hints.min_width = fit.min.width;
+        hints.min_height = fit.min.height;
         gtk_window_set_geometry_hints(GTK_WINDOW(win), nullptr, &hints, GDK_HINT_MIN_SIZE);
         gtk_window_set_resizable(GTK_WINDOW(win), cfg.resizable);
-        if (cfg.centered) gtk_window_set_position(GTK_WINDOW(win), GTK_WIN_POS_CENTER);
+        if (cfg.centered || fit.shrunk) gtk_window_set_position(GTK_WINDOW(win), GTK_WIN_POS_CENTER);
         GdkPixbuf* icon = app_icon_pixbuf();
         gtk_window_set_icon(GTK_WINDOW(win), icon);
         g_object_unref(icon);

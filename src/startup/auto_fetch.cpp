@@ -9,6 +9,8 @@
 #include "config/app_config.hpp"
 #include "config/discovery.hpp"
 #include "core/log.hpp"
+#include "core/text.hpp"
+#include "core/user_error.hpp"
 #include "git/summary.hpp"
 #include "platform/notify.hpp"
 #include "repo/fetch_pull.hpp"
@@ -35,6 +37,24 @@ NotifyFn desktop_notifier(const shell::AppHandle& app) {
     return [app](std::string title, std::string body) {
         platform::desktop_notify_spawn(app, std::move(title), std::move(body));
     };
+}
+
+// A fetch that failed to run or that git ended with a failure, with the repository and git's own
+// words, redacted as the window shows errors: the outcome changes nothing else.
+void log_fetch_failure(std::string_view who, const std::string& path, const Result<git::GitCliOutput>& out) {
+    if (!out) {
+        lg().warn("{}: fetch of {} failed: {}", who, path, user_error_string(out.error()));
+        return;
+    }
+    if (out->exit_code == 0) return;
+    const auto exit = out->exit_code ? "exit " + std::to_string(*out->exit_code) : std::string("no exit code");
+    auto message = text::trim_unicode_ws(out->stderr_text);
+    lg().warn("{}: fetch of {} failed ({}): {}", who, path, exit,
+              message.empty() ? std::string("no message") : redact_user_error(message));
+}
+
+void log_status_failure(std::string_view who, const std::string& path, const AppError& e) {
+    lg().warn("{}: status of {} failed: {}", who, path, user_error_string(e));
 }
 
 struct Discovered {
@@ -168,9 +188,12 @@ void AutoFetchLoop::pass() {
     for (const auto& repo : found.repos) {
         if (stopping()) return;
         // A failed fetch still leaves a status worth reporting.
-        (void)runtime::block_on([&] { return fetch_repository(repo.path); });
+        log_fetch_failure("auto-fetch", repo.path, runtime::block_on([&] { return fetch_repository(repo.path); }));
         auto status = runtime::block_on([&] { return git::git_head_branch_and_remote(repo.path); });
-        if (!status) continue;
+        if (!status) {
+            log_status_failure("auto-fetch", repo.path, status.error());
+            continue;
+        }
         app_.emit("auto_fetch::result",
                   codec::encode(AutoFetchResult{repo.path, repo.name, status->ahead, status->behind, "auto"}));
         notify_if_due(repo.path, repo.name, status->ahead, status->behind);
@@ -200,7 +223,7 @@ void tray_fetch_all(const shell::AppHandle& app) {
         return;
     }
     for (const auto& repo : found.repos) {
-        (void)runtime::block_on([&] { return fetch_repository(repo.path); });
+        log_fetch_failure("tray fetch_all", repo.path, runtime::block_on([&] { return fetch_repository(repo.path); }));
         app.emit("auto_fetch::result", codec::encode(TrayFetchResult{repo.path, repo.name, "tray"}));
     }
     app.emit("tray::fetch-all-done", nullptr);
@@ -216,7 +239,10 @@ void tray_status_summary(const shell::AppHandle& app, const NotifyFn& notify) {
     for (const auto& repo : found.repos) {
         ++total;
         auto s = runtime::block_on([&] { return git::git_head_branch_and_remote(repo.path); });
-        if (!s) continue; // counted in the total only
+        if (!s) { // counted in the total only
+            log_status_failure("tray status_summary", repo.path, s.error());
+            continue;
+        }
         const auto& d = s->dirty;
         (d.staged + d.unstaged + d.untracked + d.conflicted != 0 ? dirty : clean) += 1;
         if (s->ahead != 0) ++ahead;

@@ -116,6 +116,23 @@ TEST_F(ShellExtTest, UninstallReportsEveryKeyItCouldNotDeleteAndTheLibraryFailur
     EXPECT_EQ(keys, 9u) << "all nine deletions were attempted";
 }
 
+TEST_F(ShellExtTest, TheLibrarysUnregisterFailsOnlyWhenAKeyStays) {
+    auto library = shell_ext_dll_path();
+    ASSERT_TRUE(library) << library.error().display();
+    // Nothing registered: the keys are already gone, which is success.
+    EXPECT_TRUE(shell_ext_register_run(*library, true));
+
+    ASSERT_TRUE(shell_ext_register_run(*library, false));
+    const fs::path lock = home.config() / "orvane" / "registry.json.lock";
+    fs::remove(lock);
+    fs::create_directories(lock); // every change of the registry now fails
+    auto r = shell_ext_register_run(*library, true);
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().display(), "orvane_shell.so DllUnregisterServer returned 0x80004005");
+    fs::remove(lock);
+    EXPECT_TRUE(shell_ext_status_read().registered);
+}
+
 TEST_F(ShellExtTest, RegisterRunReportsLibrariesThatCannotBeLoaded) {
     auto r = shell_ext_register_run(tmp / "missing.so", false);
     ASSERT_FALSE(r);

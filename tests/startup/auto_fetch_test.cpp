@@ -1,5 +1,6 @@
 #include "startup/auto_fetch.hpp"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include "core/json.hpp"
 #include "startup/setup.hpp"
 #include "support/git_repo.hpp"
+#include "support/log_capture.hpp"
 #include "support/temp_dir.hpp"
 
 namespace orv::startup {
@@ -107,6 +109,13 @@ struct AutoFetchTest : ::testing::Test {
         fs::rename(path.string() + ".new", path);
     }
 
+    // A clone whose remote is gone and a folder that looks like a repository but is none.
+    void add_failing_repositories() {
+        ASSERT_EQ(git_in(root.path(), {"clone", "-q", upstream.str(), "lost"}).code, 0);
+        ASSERT_EQ(git_in(root / "lost", {"remote", "set-url", "origin", (root / "gone").string()}).code, 0);
+        test::write_file(root / "broken" / ".git", "");
+    }
+
     std::shared_ptr<AutoFetchLoop> start(
         std::function<bool()> focused = [] { return false; },
         std::shared_ptr<mcp::McpState> mcp = std::make_shared<mcp::McpState>()) {
@@ -200,6 +209,47 @@ TEST_F(AutoFetchTest, SkipsPassesWhileTheFocusedWindowRunsABatch) {
     mcp->write([](mcp::McpStateInner& s) { s.ui.batch_running.reset(); });
     ASSERT_TRUE(rec.wait([&] { return rec.results_with_behind(0) >= 1; }));
     loop->stop();
+}
+
+TEST_F(AutoFetchTest, FailedFetchesAndStatusesAreLoggedWithTheRepository) {
+    using ::testing::ElementsAre;
+    using ::testing::HasSubstr;
+    using ::testing::StartsWith;
+    add_failing_repositories();
+    const auto lost = fs::canonical(root / "lost").string(), broken = fs::canonical(root / "broken").string();
+    configure(1);
+    test::LogCapture log("orvane_lib");
+    auto loop = start();
+    const bool logged = log.wait_for_warnings(3);
+    loop->stop(); // before the capture goes, whatever came
+    ASSERT_TRUE(logged);
+    auto first_pass = log.warnings();
+    first_pass.resize(3);
+    std::sort(first_pass.begin(), first_pass.end());
+    EXPECT_THAT(first_pass, ElementsAre(StartsWith("auto-fetch: fetch of " + broken + " failed"),
+                                        StartsWith("auto-fetch: fetch of " + lost + " failed (exit 128): "),
+                                        StartsWith("auto-fetch: status of " + broken + " failed: ")));
+    EXPECT_THAT(first_pass[1], HasSubstr("does not appear to be a git repository"));
+    // The repository that fetched cleanly is not named, and its event still came.
+    for (const auto& w : log.warnings())
+        EXPECT_THAT(w, ::testing::Not(HasSubstr(fs::canonical(work).string()))) << w;
+    std::lock_guard lock(rec.mu);
+    EXPECT_GE(rec.results_with_behind(0), 1u);
+}
+
+TEST_F(AutoFetchTest, TrayActionsLogTheRepositoriesThatFailed) {
+    add_failing_repositories();
+    configure(0);
+    test::LogCapture log("orvane_lib");
+    tray_fetch_all(app);
+    tray_status_summary(app, [](std::string, std::string) {});
+    std::vector<std::string> named;
+    for (const auto& w : log.warnings())
+        named.push_back(w.substr(0, w.find(" failed")));
+    std::sort(named.begin(), named.end());
+    const auto lost = fs::canonical(root / "lost").string(), broken = fs::canonical(root / "broken").string();
+    EXPECT_EQ(named, (std::vector<std::string>{"tray fetch_all: fetch of " + broken, "tray fetch_all: fetch of " + lost,
+                                               "tray status_summary: status of " + broken}));
 }
 
 // Makes fetches of `work` hold in upload-pack until released, counting how many started.

@@ -1,6 +1,7 @@
 // The real program, end to end: the command-line verbs, the headless host over its bridge, and
 // a second start handing its arguments to the first.
 #include <csignal>
+#include <filesystem>
 #include <future>
 #include <regex>
 
@@ -8,6 +9,7 @@
 
 #include "core/codec.hpp"
 #include "core/http.hpp"
+#include "core/process.hpp"
 #include "support/program.hpp"
 #include "support/temp_dir.hpp"
 
@@ -32,6 +34,29 @@ TEST(Program, CallPrintsTheResultOrTheErrorText) {
     auto listed = run_program({"commands"});
     EXPECT_EQ(listed.code, 0);
     EXPECT_NE(listed.out.find("distribution_channel\n"), std::string::npos);
+}
+
+TEST(Program, TheRunScriptAnswersWithCleanJsonAndGoesStraightToAnUpToDateProgram) {
+    namespace fs = std::filesystem;
+    const fs::path source(ORV_TEST_SOURCE_DIR);
+    std::error_code ec;
+    if (!fs::equivalent(ORV_TEST_PROGRAM, source / "build" / "app" / "orvane", ec))
+        GTEST_SKIP() << "scripts/run builds the default build folder, and these tests run from another";
+    TempHome home;
+    auto run = [&] {
+        process::Options o;
+        o.argv = {(source / "scripts" / "run").string(), "call", "distribution_channel"};
+        o.timeout = std::chrono::seconds(100);
+        return process::run(o);
+    };
+    // The first run may still install or configure; the second finds both done.
+    for (int i = 0; i < 2; ++i) {
+        auto r = run();
+        ASSERT_TRUE(r) << r.error().display();
+        EXPECT_EQ(r->exit_code, 0) << r->err;
+        EXPECT_EQ(r->out, "\"direct\"\n") << "run " << i << ", standard error:\n" << r->err;
+        if (i == 1) EXPECT_EQ(r->err.find("scripts/run: "), std::string::npos) << r->err;
+    }
 }
 
 struct Bridge {

@@ -45,4 +45,13 @@ describe('language selection', () => {
       expect(text === en.common.skip_to_content).toBe(id === 'en');
     }
   });
+
+  it('translates the settings cards and the retry button in every language', () => {
+    const keys = ['common.retry', ...Object.keys(en.settings_cards).map((k) => `settings_cards.${k}`)];
+    for (const { id } of LANGUAGES) {
+      setLanguage(id);
+      const english = keys.filter((k) => translate(k) === translate(k, { lng: 'en' }));
+      expect(english, id).toEqual(id === 'en' ? keys : []);
+    }
+  });
 });

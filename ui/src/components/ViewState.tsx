@@ -1,13 +1,15 @@
 import { AlertCircle, Inbox, RotateCw } from 'lucide-react';
 import type { ReactNode } from 'react';
+import { useTranslation } from 'react-i18next';
 import { errorText } from '../ipc/invoke';
 
 // The three states every view has besides its content.
 
-export function LoadingState({ label = 'Loading...', rows = 3 }: { label?: string; rows?: number }) {
+export function LoadingState({ label, rows = 3 }: { label?: string; rows?: number }) {
+  const { t } = useTranslation();
   return (
     <div role="status" aria-live="polite" className="flex flex-col gap-2 p-4" data-state="loading">
-      <span className="sr-only">{label}</span>
+      <span className="sr-only">{label ?? t('common.loading')}</span>
       {Array.from({ length: rows }, (_, i) => (
         <div key={i} className="orv-skeleton h-10 rounded-lg" />
       ))}
@@ -27,6 +29,7 @@ export function EmptyState({ title, body, action }: { title: string; body?: stri
 }
 
 export function ErrorState({ title, error, onRetry }: { title: string; error: unknown; onRetry?: () => void }) {
+  const { t } = useTranslation();
   return (
     <div role="alert" className="flex flex-col items-center justify-center gap-2 p-10 text-center" data-state="error">
       <AlertCircle className="h-8 w-8 text-status-behind" aria-hidden />
@@ -36,7 +39,7 @@ export function ErrorState({ title, error, onRetry }: { title: string; error: un
       </p>
       {onRetry && (
         <button type="button" className="btn btn-sm mt-2" onClick={onRetry}>
-          <RotateCw className="h-3.5 w-3.5" aria-hidden /> Retry
+          <RotateCw className="h-3.5 w-3.5" aria-hidden /> {t('common.retry')}
         </button>
       )}
     </div>

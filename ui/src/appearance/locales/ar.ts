@@ -26,6 +26,7 @@ export const ar: PartialCatalogue = {
     disabled: 'معطّل',
     preview: 'معاينة',
     skip_to_content: 'انتقل إلى المحتوى الرئيسي',
+    retry: 'إعادة المحاولة',
   },
   header: {
     back_to_all: 'العودة إلى كل المستودعات',
@@ -55,4 +56,16 @@ export const ar: PartialCatalogue = {
     timezone_label: 'المنطقة الزمنية',
   },
   theme: { dark: 'داكن', light: 'فاتح', high_contrast: 'تباين عالٍ' },
+  settings_cards: {
+    hotkeys_title: 'اختصارات المستودعات',
+    hotkeys_hint: 'Ctrl+Alt+1 إلى 9 تنتقل إلى مستودع؛ Ctrl+1 إلى 9 تفتح وجهات التطبيق.',
+    hotkeys_loading: 'جارٍ تحميل اختصارات المستودعات...',
+    hotkeys_error: 'تعذّر تحميل اختصارات المستودعات.',
+    hotkeys_save_error: 'تعذّر تغيير الاختصار.',
+    hotkeys_empty: 'لا توجد مستودعات لربطها بعد.',
+    hotkeys_empty_hint: 'يمكن هنا ربط المستودعات الموجودة في المجلدات الجذرية باختصار.',
+    agent_bridge_title: 'جسر الوكلاء',
+    agent_bridge_loading: 'جارٍ تحميل حالة جسر الوكلاء...',
+    agent_bridge_error: 'تعذّرت قراءة حالة جسر الوكلاء.',
+  },
 };

@@ -26,6 +26,7 @@ export const de: PartialCatalogue = {
     disabled: 'Deaktiviert',
     preview: 'Vorschau',
     skip_to_content: 'Zum Hauptinhalt springen',
+    retry: 'Erneut versuchen',
   },
   header: {
     back_to_all: 'Zurück zu allen Repositorys',
@@ -55,4 +56,16 @@ export const de: PartialCatalogue = {
     timezone_label: 'Zeitzone',
   },
   theme: { dark: 'Dunkel', light: 'Hell', high_contrast: 'Hoher Kontrast' },
+  settings_cards: {
+    hotkeys_title: 'Repository-Tastenkürzel',
+    hotkeys_hint: 'Strg+Alt+1 bis 9 springen zu einem Repository; Strg+1 bis 9 öffnen die Bereiche der App.',
+    hotkeys_loading: 'Repository-Tastenkürzel werden geladen...',
+    hotkeys_error: 'Die Repository-Tastenkürzel konnten nicht geladen werden.',
+    hotkeys_save_error: 'Das Tastenkürzel konnte nicht geändert werden.',
+    hotkeys_empty: 'Noch keine Repositorys zum Zuweisen.',
+    hotkeys_empty_hint: 'Repositorys aus den Stammordnern können hier einem Tastenkürzel zugewiesen werden.',
+    agent_bridge_title: 'Agenten-Brücke',
+    agent_bridge_loading: 'Status der Agenten-Brücke wird geladen...',
+    agent_bridge_error: 'Der Status der Agenten-Brücke konnte nicht gelesen werden.',
+  },
 };

@@ -25,6 +25,7 @@ export const en = {
     disabled: 'Disabled',
     preview: 'Preview',
     skip_to_content: 'Skip to main content',
+    retry: 'Retry',
   },
   header: {
     back_to_all: 'Back to all repos',
@@ -97,14 +98,27 @@ export const en = {
     increase_font: 'Increase font scale',
     decrease_font: 'Decrease font scale',
   },
+  settings_cards: {
+    hotkeys_title: 'Repository hotkeys',
+    hotkeys_hint: 'Ctrl+Alt+1 to 9 jump to a repository; Ctrl+1 to 9 open the app destinations.',
+    hotkeys_loading: 'Loading repository hotkeys...',
+    hotkeys_error: 'Repository hotkeys could not be loaded.',
+    hotkeys_save_error: 'The hotkey could not be changed.',
+    hotkeys_empty: 'No repositories to bind yet.',
+    hotkeys_empty_hint: 'Repositories found under the root folders can be bound to a hotkey here.',
+    agent_bridge_title: 'Agent bridge',
+    agent_bridge_loading: 'Loading the agent bridge status...',
+    agent_bridge_error: 'The agent bridge status could not be read.',
+  },
 };
 
 export type Catalogue = typeof en;
 
-// Other languages: `common` and `theme` in full, the rest as far as each table goes.
+// Other languages: `common`, `theme` and `settings_cards` in full, the rest as far as each table goes.
 export interface PartialCatalogue {
   common: Catalogue['common'];
   theme: Catalogue['theme'];
   header: Partial<Catalogue['header']>;
   settings: Partial<Catalogue['settings']>;
+  settings_cards: Catalogue['settings_cards'];
 }

@@ -26,6 +26,7 @@ export const es: PartialCatalogue = {
     disabled: 'Desactivado',
     preview: 'Vista previa',
     skip_to_content: 'Saltar al contenido principal',
+    retry: 'Reintentar',
   },
   header: {
     back_to_all: 'Volver a todos los repositorios',
@@ -56,4 +57,16 @@ export const es: PartialCatalogue = {
     timezone_label: 'Zona horaria',
   },
   theme: { dark: 'Oscuro', light: 'Claro', high_contrast: 'Alto contraste' },
+  settings_cards: {
+    hotkeys_title: 'Atajos de repositorios',
+    hotkeys_hint: 'Ctrl+Alt+1 a 9 saltan a un repositorio; Ctrl+1 a 9 abren los destinos de la aplicación.',
+    hotkeys_loading: 'Cargando los atajos de repositorios...',
+    hotkeys_error: 'No se pudieron cargar los atajos de repositorios.',
+    hotkeys_save_error: 'No se pudo cambiar el atajo.',
+    hotkeys_empty: 'Todavía no hay repositorios que asignar.',
+    hotkeys_empty_hint: 'Aquí se pueden asignar a un atajo los repositorios encontrados en las carpetas raíz.',
+    agent_bridge_title: 'Puente de agentes',
+    agent_bridge_loading: 'Cargando el estado del puente de agentes...',
+    agent_bridge_error: 'No se pudo leer el estado del puente de agentes.',
+  },
 };

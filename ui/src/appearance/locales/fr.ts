@@ -26,6 +26,7 @@ export const fr: PartialCatalogue = {
     disabled: 'Désactivé',
     preview: 'Aperçu',
     skip_to_content: 'Aller au contenu principal',
+    retry: 'Réessayer',
   },
   header: {
     back_to_all: 'Retour à tous les dépôts',
@@ -68,4 +69,16 @@ export const fr: PartialCatalogue = {
     shortcuts_label: 'Raccourcis clavier',
   },
   theme: { dark: 'Sombre', light: 'Clair', high_contrast: 'Contraste élevé' },
+  settings_cards: {
+    hotkeys_title: 'Raccourcis des dépôts',
+    hotkeys_hint: 'Ctrl+Alt+1 à 9 ouvrent un dépôt ; Ctrl+1 à 9 ouvrent les destinations de l’application.',
+    hotkeys_loading: 'Chargement des raccourcis des dépôts...',
+    hotkeys_error: 'Impossible de charger les raccourcis des dépôts.',
+    hotkeys_save_error: 'Impossible de modifier le raccourci.',
+    hotkeys_empty: 'Aucun dépôt à associer pour l’instant.',
+    hotkeys_empty_hint: 'Les dépôts trouvés dans les dossiers racines peuvent être associés à un raccourci ici.',
+    agent_bridge_title: 'Passerelle des agents',
+    agent_bridge_loading: 'Chargement de l’état de la passerelle des agents...',
+    agent_bridge_error: 'Impossible de lire l’état de la passerelle des agents.',
+  },
 };

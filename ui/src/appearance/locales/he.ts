@@ -26,6 +26,7 @@ export const he: PartialCatalogue = {
     disabled: 'מושבת',
     preview: 'תצוגה מקדימה',
     skip_to_content: 'דילוג לתוכן הראשי',
+    retry: 'ניסיון חוזר',
   },
   header: {
     back_to_all: 'חזרה לכל המאגרים',
@@ -55,4 +56,16 @@ export const he: PartialCatalogue = {
     timezone_label: 'אזור זמן',
   },
   theme: { dark: 'כהה', light: 'בהירה', high_contrast: 'ניגודיות גבוהה' },
+  settings_cards: {
+    hotkeys_title: 'קיצורי מקשים למאגרים',
+    hotkeys_hint: 'Ctrl+Alt+1 עד 9 עוברים למאגר; Ctrl+1 עד 9 פותחים את יעדי היישום.',
+    hotkeys_loading: 'טוען קיצורי מקשים למאגרים...',
+    hotkeys_error: 'לא ניתן לטעון את קיצורי המקשים למאגרים.',
+    hotkeys_save_error: 'לא ניתן לשנות את קיצור המקשים.',
+    hotkeys_empty: 'אין עדיין מאגרים לשיוך.',
+    hotkeys_empty_hint: 'כאן אפשר לשייך לקיצור מקשים מאגרים שנמצאו בתיקיות הבסיס.',
+    agent_bridge_title: 'גשר הסוכנים',
+    agent_bridge_loading: 'טוען את מצב גשר הסוכנים...',
+    agent_bridge_error: 'לא ניתן לקרוא את מצב גשר הסוכנים.',
+  },
 };

@@ -26,6 +26,7 @@ export const ja: PartialCatalogue = {
     disabled: '無効',
     preview: 'プレビュー',
     skip_to_content: 'メインコンテンツへスキップ',
+    retry: '再試行',
   },
   header: {
     back_to_all: 'すべてのリポジトリに戻る',
@@ -55,4 +56,16 @@ export const ja: PartialCatalogue = {
     timezone_label: 'タイムゾーン',
   },
   theme: { dark: 'ダーク', light: 'ライト', high_contrast: 'ハイコントラスト' },
+  settings_cards: {
+    hotkeys_title: 'リポジトリのホットキー',
+    hotkeys_hint: 'Ctrl+Alt+1〜9 でリポジトリへ移動し、Ctrl+1〜9 でアプリの各画面を開きます。',
+    hotkeys_loading: 'リポジトリのホットキーを読み込んでいます...',
+    hotkeys_error: 'リポジトリのホットキーを読み込めませんでした。',
+    hotkeys_save_error: 'ホットキーを変更できませんでした。',
+    hotkeys_empty: '割り当てるリポジトリがまだありません。',
+    hotkeys_empty_hint: 'ルートフォルダーで見つかったリポジトリをここでホットキーに割り当てられます。',
+    agent_bridge_title: 'エージェントブリッジ',
+    agent_bridge_loading: 'エージェントブリッジの状態を読み込んでいます...',
+    agent_bridge_error: 'エージェントブリッジの状態を読み取れませんでした。',
+  },
 };

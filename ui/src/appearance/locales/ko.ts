@@ -26,6 +26,7 @@ export const ko: PartialCatalogue = {
     disabled: '사용 안 함',
     preview: '미리 보기',
     skip_to_content: '본문으로 건너뛰기',
+    retry: '다시 시도',
   },
   header: {
     back_to_all: '모든 저장소로 돌아가기',
@@ -55,4 +56,16 @@ export const ko: PartialCatalogue = {
     timezone_label: '시간대',
   },
   theme: { dark: '어둡게', light: '밝게', high_contrast: '고대비' },
+  settings_cards: {
+    hotkeys_title: '저장소 단축키',
+    hotkeys_hint: 'Ctrl+Alt+1~9는 저장소로 이동하고, Ctrl+1~9는 앱의 각 화면을 엽니다.',
+    hotkeys_loading: '저장소 단축키를 불러오는 중...',
+    hotkeys_error: '저장소 단축키를 불러올 수 없습니다.',
+    hotkeys_save_error: '단축키를 변경할 수 없습니다.',
+    hotkeys_empty: '아직 지정할 저장소가 없습니다.',
+    hotkeys_empty_hint: '루트 폴더에서 찾은 저장소를 여기에서 단축키에 지정할 수 있습니다.',
+    agent_bridge_title: '에이전트 브리지',
+    agent_bridge_loading: '에이전트 브리지 상태를 불러오는 중...',
+    agent_bridge_error: '에이전트 브리지 상태를 읽을 수 없습니다.',
+  },
 };

@@ -26,6 +26,7 @@ export const pt: PartialCatalogue = {
     disabled: 'Desativado',
     preview: 'Pré-visualizar',
     skip_to_content: 'Pular para o conteúdo principal',
+    retry: 'Tentar novamente',
   },
   header: {
     back_to_all: 'Voltar a todos os repositórios',
@@ -55,4 +56,16 @@ export const pt: PartialCatalogue = {
     timezone_label: 'Fuso horário',
   },
   theme: { dark: 'Escuro', light: 'Claro', high_contrast: 'Alto contraste' },
+  settings_cards: {
+    hotkeys_title: 'Atalhos de repositórios',
+    hotkeys_hint: 'Ctrl+Alt+1 a 9 abrem um repositório; Ctrl+1 a 9 abrem os destinos do aplicativo.',
+    hotkeys_loading: 'Carregando os atalhos de repositórios...',
+    hotkeys_error: 'Não foi possível carregar os atalhos de repositórios.',
+    hotkeys_save_error: 'Não foi possível alterar o atalho.',
+    hotkeys_empty: 'Ainda não há repositórios para associar.',
+    hotkeys_empty_hint: 'Os repositórios encontrados nas pastas raiz podem ser associados a um atalho aqui.',
+    agent_bridge_title: 'Ponte de agentes',
+    agent_bridge_loading: 'Carregando o estado da ponte de agentes...',
+    agent_bridge_error: 'Não foi possível ler o estado da ponte de agentes.',
+  },
 };

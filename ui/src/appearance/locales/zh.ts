@@ -26,6 +26,7 @@ export const zh: PartialCatalogue = {
     disabled: '已停用',
     preview: '预览',
     skip_to_content: '跳到主要内容',
+    retry: '重试',
   },
   header: {
     back_to_all: '返回所有仓库',
@@ -55,4 +56,16 @@ export const zh: PartialCatalogue = {
     timezone_label: '时区',
   },
   theme: { dark: '深色', light: '浅色', high_contrast: '高对比度' },
+  settings_cards: {
+    hotkeys_title: '仓库快捷键',
+    hotkeys_hint: 'Ctrl+Alt+1 至 9 跳转到仓库；Ctrl+1 至 9 打开应用的各个页面。',
+    hotkeys_loading: '正在加载仓库快捷键...',
+    hotkeys_error: '无法加载仓库快捷键。',
+    hotkeys_save_error: '无法更改快捷键。',
+    hotkeys_empty: '还没有可绑定的仓库。',
+    hotkeys_empty_hint: '在根文件夹中找到的仓库可以在这里绑定快捷键。',
+    agent_bridge_title: '代理桥接',
+    agent_bridge_loading: '正在加载代理桥接状态...',
+    agent_bridge_error: '无法读取代理桥接状态。',
+  },
 };

@@ -9,6 +9,7 @@ import { VerbTooltip } from '../../palette/VerbTooltip';
 import { refreshPeriodMs, useRepos } from '../../state/repoData';
 import { ui, useUi } from '../../state/store';
 import { dirtyCount } from '../../header/SideBySide';
+import { statusLabel } from './statusLabel';
 
 const CodeEditor = lazy(() => import('../../components/editor/CodeEditor'));
 
@@ -117,7 +118,7 @@ function RepositoryView({ path }: { path: string }) {
             <ul className="font-mono text-xs">
               {[...files.data.conflicted, ...files.data.staged, ...files.data.unstaged, ...files.data.untracked].map((f, i) => (
                 <li key={`${f.path}-${i}`} className="flex gap-3 py-0.5">
-                  <span className="w-6 text-text-dim">{f.is_conflicted ? 'UU' : f.status_code === ' ?' || f.is_new ? '??' : f.status_code}</span>
+                  <span className="w-6 whitespace-pre text-text-dim">{statusLabel(f)}</span>
                   {f.path}
                 </li>
               ))}
