@@ -170,10 +170,23 @@ TEST_F(RepoRemote, PushBranchPushesToOriginOptionallyWithUpstream) {
 
     v = call_ok("push_branch", at({{"branch", "no-such-branch"}, {"setUpstream", false}}));
     EXPECT_NE(v["exit_code"], 0) << "a refused push is an answer";
+}
 
+// The branch is a branch name, never a refspec or an option: a refused one pushes nothing.
+TEST_F(RepoRemote, PushBranchTakesOnlyABranchName) {
+    work.git({"push", "-q", "origin", "main:feature"});
+    work.write("a.txt", "two\n");
+    work.commit("second");
+    const std::string feature = without_newline(origin.git({"rev-parse", "feature"}));
     const auto marker = work.path().parent_path() / "ran";
-    EXPECT_EQ(call_err("push_branch", at({{"branch", "--receive-pack=touch " + marker.string()}, {"setUpstream", false}})),
-              "invalid argument: branch name must not begin with '-'");
+    for (const std::string& branch :
+         std::vector<std::string>{":feature", "+main:feature", "main:feature", "+main",
+                                  "--receive-pack=touch " + marker.string(), "main~1", "HEAD", ""}) {
+        EXPECT_EQ(call_err("push_branch", at({{"branch", branch}, {"setUpstream", true}})),
+                  "invalid argument: '" + branch + "' is not a valid branch name");
+    }
+    EXPECT_EQ(without_newline(origin.git({"rev-parse", "feature"})), feature) << "not deleted, not forced";
+    EXPECT_EQ(origin_main(), base);
     EXPECT_FALSE(fs::exists(marker));
 }
 
