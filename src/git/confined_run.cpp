@@ -59,17 +59,6 @@ std::optional<std::string> neutral_value(const std::string& key, const std::stri
     return "";
 }
 
-std::string sq_quote(std::string_view s) {
-    std::string out = "'";
-    for (char c : s) {
-        if (c == '\'')
-            out += "'\\''";
-        else
-            out += c;
-    }
-    return out + "'";
-}
-
 // `git config --null --get-regexp` output: "key\nvalue\0", or "key\0" for a key without value.
 std::vector<GitSetting> parse_listing(std::string_view out) {
     std::vector<GitSetting> entries;
@@ -117,7 +106,7 @@ GitEnv git_confined_env(const std::vector<GitSetting>& settings) {
     std::string params;
     for (const auto& s : settings) {
         if (!params.empty()) params += ' ';
-        params += sq_quote(s.key) + "=" + sq_quote(s.value);
+        params += text::sh_single_quoted(s.key) + "=" + text::sh_single_quoted(s.value);
     }
     return {
         {"GIT_CONFIG_PARAMETERS", params},

@@ -43,7 +43,11 @@ bool names_remote_helper(std::string_view word) {
     return std::all_of(word.begin(), word.begin() + static_cast<std::ptrdiff_t>(colons), is_scheme);
 }
 
-Result<void> check_strategy(std::string_view value) {
+// The strategy is what follows the option in its own word, or else the next word, which is
+// then consumed (`k` moves on to it).
+Result<void> check_strategy(std::string_view rest, const std::vector<std::string>& words, std::size_t& k) {
+    std::string_view value = rest;
+    if (value.empty()) value = ++k < words.size() ? std::string_view(words[k]) : std::string_view();
     if (listed(std::span(kStrategies), value)) return {};
     return fail(refused("the merge strategy `" + std::string(value) + "`", Why::Program));
 }
@@ -93,14 +97,8 @@ Result<void> check_words(const Rule& rule, const std::vector<std::string>& words
         if (w.starts_with("--") && w.size() > 2) {
             const std::string_view name = std::string_view(w).substr(0, w.find('='));
             if (auto why = refused_long(rule, name)) return fail(refused_word(w, *why));
-            if (rule.strategy != Strategy::None && std::string_view("--strategy").starts_with(name)) {
-                if (name.size() < w.size()) {
-                    ORV_TRY(check_strategy(std::string_view(w).substr(name.size() + 1)));
-                } else {
-                    ORV_TRY(check_strategy(k + 1 < words.size() ? words[k + 1] : std::string()));
-                    ++k;
-                }
-            }
+            if (rule.strategy != Strategy::None && std::string_view("--strategy").starts_with(name))
+                ORV_TRY(check_strategy(name.size() < w.size() ? value : std::string_view(), words, k));
             continue;
         }
         if (w.size() > 1 && w.front() == '-' && w != "--") {
@@ -110,12 +108,7 @@ Result<void> check_words(const Rule& rule, const std::vector<std::string>& words
                 if (rule.refused_short.find(letter) != std::string_view::npos)
                     return fail(refused_word(w, rule.short_why));
                 if (rule.strategy == Strategy::ShortAndLong && letter == 's') {
-                    if (c + 1 < w.size()) {
-                        ORV_TRY(check_strategy(std::string_view(w).substr(c + 1)));
-                    } else {
-                        ORV_TRY(check_strategy(k + 1 < words.size() ? words[k + 1] : std::string()));
-                        ++k;
-                    }
+                    ORV_TRY(check_strategy(std::string_view(w).substr(c + 1), words, k));
                     break;
                 }
                 if (rule.value_short.find(letter) != std::string_view::npos) break;
