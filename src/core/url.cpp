@@ -1,5 +1,6 @@
 #include "core/url.hpp"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace orv::url {
@@ -146,6 +147,24 @@ std::optional<ParsedUrl> parse_url(std::string_view text, std::string* error) {
     url.path = encode_path(path, special);
     if (special && url.path.empty()) url.path = "/";
     return url;
+}
+
+std::string redact_url_userinfo(std::string_view text) {
+    std::string out;
+    std::size_t done = 0;
+    for (std::size_t mark = text.find("://"); mark != std::string_view::npos; mark = text.find("://", mark + 3)) {
+        const std::size_t start = mark + 3;
+        if (start < done) continue;
+        // The authority ends where the path, query or fragment begins, or at white space.
+        const std::size_t end = std::min(text.find_first_of("/?#\\ \t\r\n", start), text.size());
+        const std::size_t at = text.substr(start, end - start).rfind('@');
+        if (at == std::string_view::npos) continue;
+        out.append(text.substr(done, start - done));
+        out += "***";
+        done = start + at;
+    }
+    out.append(text.substr(done));
+    return out;
 }
 
 } // namespace orv::url

@@ -24,4 +24,8 @@ struct ParsedUrl {
 // from a URL can add lines to a credential request.
 std::optional<ParsedUrl> parse_url(std::string_view text, std::string* error = nullptr);
 
+// The text with the user information of every "scheme://user:password@host" in it replaced by
+// "***", so that a command line can be shown without the credentials typed into it.
+std::string redact_url_userinfo(std::string_view text);
+
 } // namespace orv::url

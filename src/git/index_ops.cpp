@@ -13,6 +13,7 @@
 #include "core/text.hpp"
 #include "git/git.hpp"
 #include "git/status.hpp"
+#include "git/worktree_path.hpp"
 
 namespace orv::git {
 namespace {
@@ -26,6 +27,12 @@ struct PathArray {
     }
     git_strarray get() { return {ptrs.data(), ptrs.size()}; }
 };
+
+Result<void> check_paths(const std::string& root, const std::vector<std::string>& paths) {
+    for (const auto& p : paths)
+        ORV_TRY(git_worktree_path_check(root, p));
+    return {};
+}
 
 Result<void> refuse_empty(const std::vector<std::string>& paths) {
     // libgit2 takes an empty path list as every path.
@@ -54,7 +61,8 @@ bool valid_ignore_path(std::string_view p) {
 }
 
 Result<std::optional<std::string>> read_text(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // A .gitignore that is a link is not followed, as git does not: it could lead anywhere.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) {
         if (errno == ENOENT) return std::optional<std::string>();
         return fail(AppError::io_errno(errno));
@@ -67,7 +75,7 @@ Result<std::optional<std::string>> read_text(const std::string& path) {
 }
 
 Result<void> write_text(const std::string& path, const std::string& content) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
     if (fd < 0) return fail(AppError::io_errno(errno));
     std::size_t done = 0;
     while (done < content.size()) {
@@ -128,6 +136,7 @@ Result<void> git_stage_paths(std::string_view repo_path, const std::vector<std::
     ORV_TRY(check(git_repository_index(&raw, repo.get())));
     Index index(raw);
     std::string root = workdir_of(repo.get(), repo_path);
+    ORV_TRY(check_paths(root, paths));
     for (const auto& path : paths) {
         if (on_disk(root + path)) {
             ORV_TRY(check(git_index_add_bypath(index.get(), path.c_str())));
@@ -167,6 +176,7 @@ Result<void> git_stage_all_changes(std::string_view repo_path) {
 Result<void> git_reset_paths(std::string_view repo_path, const std::vector<std::string>& paths) {
     ORV_TRY(refuse_empty(paths));
     Repo repo = ORV_TRY(git_open_repo(repo_path));
+    ORV_TRY(check_paths(workdir_of(repo.get(), repo_path), paths));
     Object commit;
     {
         git_reference* raw = nullptr;
@@ -194,6 +204,9 @@ Result<void> git_reset_paths(std::string_view repo_path, const std::vector<std::
 Result<void> git_discard_paths(std::string_view repo_path, const std::vector<std::string>& paths) {
     ORV_TRY(refuse_empty(paths));
     Repo repo = ORV_TRY(git_open_repo(repo_path));
+    // libgit2 would write through a linked folder; git replaces the link instead. Neither is
+    // what a discard of one file should do, so such a path is refused.
+    ORV_TRY(check_paths(workdir_of(repo.get(), repo_path), paths));
     PathArray arr(paths);
     git_checkout_options o;
     git_checkout_options_init(&o, GIT_CHECKOUT_OPTIONS_VERSION);
@@ -211,6 +224,7 @@ Result<bool> git_add_to_gitignore(std::string_view repo_path, std::string_view p
     for (auto& c : rel)
         if (c == '\\') c = '/';
     if (!valid_ignore_path(rel)) return fail(AppError::invalid("file must be a repository-relative path"));
+    ORV_TRY(git_worktree_path_check(workdir, rel));
 
     std::string line = "/";
     for (char c : rel) {

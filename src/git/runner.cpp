@@ -250,7 +250,7 @@ std::string git_noop_editor_path() {
     return file.generic_string();
 }
 
-Result<GitCliOutput> git_run_cli(std::string_view repo_path, const std::vector<std::string>& args) {
+Result<GitCliOutput> git_run_cli(std::string_view repo_path, const std::vector<std::string>& args, const GitEnv& env) {
     auto argv = ORV_TRY(git_credential_helper_args(repo_path, args));
 
     process::Options cmd;
@@ -263,6 +263,7 @@ Result<GitCliOutput> git_run_cli(std::string_view repo_path, const std::vector<s
         {"GIT_TERMINAL_PROMPT", "0"}, {"GCM_INTERACTIVE", "Never"},    {"GIT_ASKPASS", ""}, {"SSH_ASKPASS", ""},
         {"GIT_EDITOR", editor},       {"GIT_SEQUENCE_EDITOR", editor}, {"EDITOR", editor},  {"VISUAL", editor}};
     git_runner_safe_directory_env(cmd);
+    cmd.env_set.insert(cmd.env_set.end(), env.begin(), env.end());
     cmd.stdout_cap = SIZE_MAX;
     cmd.stderr_cap = SIZE_MAX;
 
@@ -272,8 +273,9 @@ Result<GitCliOutput> git_run_cli(std::string_view repo_path, const std::vector<s
     out.stderr_text = text::from_utf8_lossy(run.err);
     if (run.exit_code) out.exit_code = *run.exit_code;
     out.command = "git";
+    // The answer is shown and logged; a password typed into a URL is not.
     for (const auto& a : args)
-        out.command += " " + a;
+        out.command += " " + url::redact_url_userinfo(a);
     if (args.empty()) out.command += " ";
     return out;
 }

@@ -22,15 +22,18 @@ struct GitCliOutput {
     std::string stdout_text; // standard output, invalid UTF-8 replaced
     std::string stderr_text;
     std::optional<std::int32_t> exit_code;
-    std::string command; // "git " + the caller's arguments joined with spaces
+    std::string command; // "git " + the caller's arguments joined with spaces, URL credentials masked
 };
 ORV_RECORD(GitCliOutput, field("stdout", &GitCliOutput::stdout_text), field("stderr", &GitCliOutput::stderr_text),
            field("exit_code", &GitCliOutput::exit_code), field("command", &GitCliOutput::command))
 
+using GitEnv = std::vector<std::pair<std::string, std::string>>;
+
 // Blocking: callers run it on the blocking pool. A non-zero exit is a result, not an error.
 // Network commands refuse to start unless every HTTP(S) remote involved has a verified
-// encrypted credential helper.
-Result<GitCliOutput> git_run_cli(std::string_view repo_path, const std::vector<std::string>& args);
+// encrypted credential helper. `env` is set for git on top of the runner's own variables.
+Result<GitCliOutput> git_run_cli(std::string_view repo_path, const std::vector<std::string>& args,
+                                 const GitEnv& env = {});
 
 // The record as the commands that answer with it write it.
 Json git_cli_output_serialize(const GitCliOutput& out);

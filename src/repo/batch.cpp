@@ -78,8 +78,7 @@ Result<BatchOutput> batch_op_run(const BatchOp& op, std::string_view path) {
                 return local(std::move(text));
             } else {
                 // The same guard as the raw console: a batch must not be a way to run other programs.
-                ORV_TRY(raw_git_args_check(o.args));
-                return git_step(path, o.args);
+                return from_git(ORV_TRY(runtime::block_on([&] { return raw_git_run(path, o.args); })));
             }
         },
         static_cast<const BatchOp::variant_type&>(op));

@@ -2,6 +2,7 @@
 
 #include "core/text.hpp"
 #include "git/branches.hpp"
+#include "git/ref_name.hpp"
 #include "git/runner.hpp"
 
 namespace orv::repo {
@@ -17,6 +18,8 @@ Result<void> repo_create_branch_at_head(std::string_view path, std::string_view 
 }
 
 Result<void> repo_reset_branch_to_upstream(std::string_view path, std::string_view branch) {
+    // A branch name, not a revision: "main~3" or "main@{1}" would reset somewhere else.
+    ORV_TRY(git::git_ref_name_check(git::RefKind::Branch, branch));
     const std::string target = "origin/" + std::string(branch);
     auto out = ORV_TRY(git::git_run_cli(path, {"reset", "--hard", target}));
     if (out.exit_code && *out.exit_code == 0) return {};

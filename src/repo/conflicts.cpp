@@ -11,6 +11,7 @@
 #include "core/store.hpp"
 #include "core/text.hpp"
 #include "git/git.hpp"
+#include "git/worktree_path.hpp"
 #include "repo/files.hpp"
 
 ORV_LOG_TARGET("orvane_lib::repo::conflicts")
@@ -80,22 +81,16 @@ bool is_link(const fs::path& file) {
 
 bool has_zero_byte(const std::string& bytes) { return bytes.find('\0') != std::string::npos; }
 
-// `root`/`file` when no folder on the way is a symbolic link, so that neither a read nor a
-// write can be redirected out of the working tree.
-std::optional<fs::path> tree_path(std::string_view root, std::string_view file) {
+// `root`/`file` for a plain relative path outside the git folder, none for any other path;
+// a path through a linked folder is refused, so that neither a read nor a write can be
+// redirected out of the working tree.
+Result<std::optional<fs::path>> tree_path(std::string_view root, std::string_view file) {
     if (!is_plain_relative_path(file)) return std::nullopt;
-    fs::path rel(file);
     // The git directory is no part of the working tree: a file written there could be a hook.
-    for (const auto& part : rel)
+    for (const auto& part : fs::path(file))
         if (text::to_lower_unicode(part.string()) == ".git") return std::nullopt;
-    fs::path cur(root);
-    auto last = std::prev(rel.end());
-    for (auto it = rel.begin(); it != last; ++it) {
-        if (it->empty()) continue;
-        cur /= *it;
-        if (is_link(cur)) return std::nullopt;
-    }
-    return cur / *last;
+    ORV_TRY(git::git_worktree_path_check(root, file));
+    return fs::path(root) / fs::path(file);
 }
 
 // A link in the file's place is not followed out of the tree.
@@ -107,7 +102,7 @@ std::optional<std::string> read_working(const fs::path& file) {
 }
 
 Result<void> write_working(std::string_view root, std::string_view file, std::string_view bytes) {
-    auto target = tree_path(root, file);
+    auto target = ORV_TRY(tree_path(root, file));
     if (!target) return fail(AppError::invalid("file '" + std::string(file) + "' is outside the working tree"));
     std::error_code ec;
     fs::create_directories(target->parent_path(), ec);
@@ -137,6 +132,7 @@ bool is_plain_relative_path(std::string_view file) {
 }
 
 Result<ConflictVersions> conflict_versions_read(std::string_view path, std::string_view file) {
+    const auto target = ORV_TRY(tree_path(path, file));
     auto opened = ORV_TRY(open_with_index(path));
     auto entry = ORV_TRY(find_conflict(opened.index.get(), file));
     ConflictVersions out;
@@ -152,7 +148,7 @@ Result<ConflictVersions> conflict_versions_read(std::string_view path, std::stri
         ORV_TRY(read_stage(entry->ours, out.ours));
         ORV_TRY(read_stage(entry->theirs, out.theirs));
     }
-    if (auto target = tree_path(path, file)) {
+    if (target) {
         if (auto bytes = read_working(*target)) {
             out.binary = out.binary || has_zero_byte(*bytes);
             out.working = text::from_utf8_lossy(*bytes);
@@ -162,6 +158,7 @@ Result<ConflictVersions> conflict_versions_read(std::string_view path, std::stri
 }
 
 Result<void> conflict_resolve_with(std::string_view path, std::string_view file, std::string_view source) {
+    ORV_TRY(tree_path(path, file));
     auto opened = ORV_TRY(open_with_index(path));
     auto entry = ORV_TRY(find_conflict(opened.index.get(), file));
     const std::optional<git_oid>* side = nullptr;
@@ -185,7 +182,7 @@ Result<void> conflict_resolve_with(std::string_view path, std::string_view file,
 }
 
 Result<void> conflict_resolve_with_content(std::string_view path, std::string_view file, std::string_view content) {
-    if (!tree_path(path, file))
+    if (!ORV_TRY(tree_path(path, file)))
         return fail(AppError::invalid("file '" + std::string(file) + "' is outside the working tree"));
     auto opened = ORV_TRY(open_with_index(path));
     ORV_TRY(write_working(path, file, content));

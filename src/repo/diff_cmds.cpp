@@ -10,6 +10,7 @@
 #include "git/diff.hpp"
 #include "git/file_read.hpp"
 #include "git/git.hpp"
+#include "git/worktree_path.hpp"
 #include "repo/files.hpp"
 #include "runtime/runtime.hpp"
 
@@ -25,6 +26,14 @@ bool has_nul(std::string_view s) { return s.find('\0') != std::string_view::npos
 Result<void> refuse_nul(std::string_view file) {
     if (has_nul(file)) return fail(AppError::invalid("path contains a NUL character"));
     return {};
+}
+
+// Neither absolute nor with a ".." component nor cut short by a NUL.
+bool stays_inside(std::string_view rel) {
+    if ((!rel.empty() && rel.front() == '/') || has_nul(rel)) return false;
+    for (auto part : text::split(rel, '/'))
+        if (part == "..") return false;
+    return true;
 }
 
 // The form in which a tree or the index can hold the file; none for a path neither can hold.
@@ -52,9 +61,7 @@ Result<Side> stored_side(const std::string& path, std::string_view file,
 // the side missing, and a link itself is read as its target's text, the form git keeps of it.
 Side working_side(const std::string& path, std::string_view file) {
     std::string rel = with_forward_slashes(file);
-    if ((!rel.empty() && rel.front() == '/') || has_nul(rel)) return std::nullopt;
-    for (auto part : text::split(rel, '/'))
-        if (part == "..") return std::nullopt;
+    if (!stays_inside(rel)) return std::nullopt;
     fs::path full = fs::path(path) / rel;
     std::error_code ec;
     fs::path root = fs::canonical(path, ec);
@@ -81,6 +88,10 @@ Side working_side(const std::string& path, std::string_view file) {
 
 Result<DiffPair> diff_pair_read(std::string_view path_in, std::string_view file, bool staged) {
     const std::string path(path_in);
+    // A path that leaves the tree just has no working side; one through a linked folder is
+    // refused, as every command that takes a repository path refuses it.
+    if (const std::string rel = with_forward_slashes(file); stays_inside(rel))
+        ORV_TRY(git::git_worktree_path_check(path, rel));
     Side original, modified;
     if (staged) {
         original = ORV_TRY(stored_side(path, file, git::git_head_blob_bytes));
@@ -104,6 +115,7 @@ Result<DiffPair> diff_pair_read(std::string_view path_in, std::string_view file,
 Result<std::string> repo_diff_file_text(std::string_view path, std::string_view file, bool staged) {
     ORV_TRY(refuse_nul(file));
     std::string p(path), f(file);
+    ORV_TRY(git::git_worktree_path_check(p, f));
     return runtime::block_on([&] { return git::git_file_diff_text(p, f, staged); });
 }
 

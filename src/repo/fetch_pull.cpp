@@ -22,8 +22,7 @@ Result<git::GitCliOutput> repo_pull_run(std::string_view path, const PullOptions
 }
 
 Result<git::GitCliOutput> repo_run_raw_run(std::string_view path, const std::vector<std::string>& args) {
-    ORV_TRY(raw_git_args_check(args));
-    return git::git_run_cli(path, args);
+    return raw_git_run(path, args);
 }
 
 } // namespace orv::repo

@@ -26,7 +26,7 @@ Result<git::GitCliOutput> repo_fetch_run(std::string_view path);
 
 Result<git::GitCliOutput> repo_pull_run(std::string_view path, const PullOptions& opts);
 
-// git with the console's words as they are, after the guard of raw_git_args_check.
+// git with the console's words as they are, after the guard of raw_git_run.
 Result<git::GitCliOutput> repo_run_raw_run(std::string_view path, const std::vector<std::string>& args);
 
 } // namespace orv::repo

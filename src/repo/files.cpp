@@ -12,6 +12,7 @@
 #include "core/store.hpp"
 #include "core/text.hpp"
 #include "git/file_read.hpp"
+#include "git/worktree_path.hpp"
 #include "repo/view_language.hpp"
 
 namespace orv::repo {
@@ -120,6 +121,8 @@ Result<fs::path> resolve_in_repo(std::string_view repo, std::string_view rel) {
     if (ec) return fail(AppError::other("path '" + copy + "' not found: " + reason(ec)));
     // A link inside the repository may point anywhere.
     if (!path_within(resolved, root)) return escapes();
+    // Even inside, a linked folder on the way is not followed, as git follows none.
+    ORV_TRY(git::git_worktree_path_check(root.string(), copy));
     return resolved;
 }
 

@@ -3,6 +3,7 @@
 #include "core/text.hpp"
 #include "git/git.hpp"
 #include "git/index_ops.hpp"
+#include "git/ref_name.hpp"
 
 namespace orv::repo {
 namespace {
@@ -20,12 +21,16 @@ Result<git::GitCliOutput> run_lfs(std::string_view path, const std::vector<std::
     return git::git_run_cli(path, args);
 }
 
-// All patterns travel in one --include= argument, which is why none may hold a comma.
+// All patterns travel in one --include= argument, which is why none may hold a comma. The ref is
+// a ref name and nothing else: Git LFS would take "--everything" or "--object-map=<file>" as
+// options that rewrite every branch or write a file anywhere.
 Result<git::GitCliOutput> migrate(std::string_view path, const char* direction,
                                   const std::vector<std::string>& patterns,
                                   const std::optional<std::string>& ref_spec) {
     auto joined = ORV_TRY(git::lfs_patterns_validate(patterns));
-    return run_lfs(path, {"lfs", "migrate", direction, "--include=" + joined, ref_or(ref_spec, "HEAD")});
+    const std::string ref = ref_or(ref_spec, "HEAD");
+    ORV_TRY(git::git_ref_name_check(git::RefKind::Ref, ref));
+    return run_lfs(path, {"lfs", "migrate", direction, "--include=" + joined, ref});
 }
 
 } // namespace
@@ -47,7 +52,10 @@ Result<git::GitCliOutput> lfs_untrack(std::string_view path, std::string_view pa
 }
 
 Result<git::GitCliOutput> lfs_fetch(std::string_view path, const std::optional<std::string>& ref_spec) {
-    return run_lfs(path, {"lfs", "fetch", ref_or(ref_spec, "origin")});
+    // The word names the remote; Git LFS would read one with a leading "-" as an option.
+    const std::string remote = ref_or(ref_spec, "origin");
+    if (remote.front() == '-') return fail(AppError::invalid("remote name must not begin with '-'"));
+    return run_lfs(path, {"lfs", "fetch", remote});
 }
 
 Result<git::GitCliOutput> lfs_fetch_all(std::string_view path) {

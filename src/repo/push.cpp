@@ -7,6 +7,7 @@
 #include "core/text.hpp"
 #include "git/branches.hpp"
 #include "git/git.hpp"
+#include "git/ref_name.hpp"
 #include "security/enforce.hpp"
 
 namespace orv::repo {
@@ -55,9 +56,9 @@ Result<git::GitCliOutput> repo_push_run(std::string_view path, bool force) {
 }
 
 Result<git::GitCliOutput> push_branch_run(std::string_view path, std::string_view branch, bool set_upstream) {
-    // git reads a word with a leading "-" as an option even after the remote, and
-    // --receive-pack= names a program to run.
-    if (branch.starts_with('-')) return fail(AppError::invalid("branch name must not begin with '-'"));
+    // The word after the remote is a refspec to git: ":feature" would delete the remote branch,
+    // "+feature:main" force another one, and a leading "-" would be an option.
+    ORV_TRY(git::git_ref_name_check(git::RefKind::Branch, branch));
     std::vector<std::string> args = {"push"};
     if (set_upstream) args.emplace_back("-u");
     args.emplace_back("origin");

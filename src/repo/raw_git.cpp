@@ -1,99 +1,151 @@
 #include "repo/raw_git.hpp"
 
 #include <algorithm>
-#include <array>
+#include <optional>
+#include <span>
 #include <string_view>
 
-#include "core/text.hpp"
+#include "git/confined_run.hpp"
+#include "repo/raw_git_rules.hpp"
 
 namespace orv::repo {
 namespace {
 
-// Commands that start other programs, serve the repository to the network or open a browser,
-// a pager or an editor of their own choosing.
-constexpr std::array<std::string_view, 23> kRefusedCommands = {
-    "daemon",      "instaweb",       "web--browse",  "filter-branch", "difftool",   "mergetool",
-    "upload-pack", "receive-pack",   "upload-archive", "shell",       "send-email", "http-backend",
-    "hook",        "fsmonitor--daemon", "remote-ext", "remote-fd",     "archimport", "cvsimport",
-    "cvsserver",   "cvsexportcommit", "p4",          "svn",           "help"};
+using namespace raw_rules;
 
-// Options whose value is a program (or a template folder whose hooks run later).
-constexpr std::array<std::string_view, 7> kRefusedOptionPrefixes = {
-    "--upload-pack", "--receive-pack", "--exec", "--extcmd", "--sendmail-cmd", "--template", "--open-files-in-pager"};
+AppError refused(std::string_view what, Why why) {
+    return AppError::invalid(std::string(what) + " is not allowed here: " + std::string(why_text(why)));
+}
 
-// Configuration sections every key of which names a program, includes other configuration or
-// turns on program-running transports.
-constexpr std::array<std::string_view, 11> kRefusedSections = {
-    "alias", "include", "includeif", "pager", "sendemail", "filter", "man", "browser", "help", "hook", "trailer"};
+AppError refused_word(std::string_view word, Why why) { return refused("the option `" + std::string(word) + "`", why); }
 
-// section.name keys, and section.*.name keys (any subsection), that name programs.
-constexpr std::array<std::string_view, 14> kRefusedKeys = {
-    "core.pager",    "core.editor",     "core.sshcommand", "core.fsmonitor",          "core.hookspath",
-    "core.askpass",  "core.gitproxy",   "core.alternaterefscommand", "sequence.editor", "diff.external",
-    "web.browser",   "uploadpack.packobjectshook", "interactive.difffilter", "init.templatedir"};
-constexpr std::array<std::string_view, 15> kRefusedSubsectionKeys = {
-    "gpg.defaultkeycommand",
-    "diff.command",      "diff.textconv",       "merge.driver",   "gpg.program",     "remote.uploadpack",
-    "remote.receivepack", "submodule.update",   "credential.helper", "difftool.cmd", "mergetool.cmd",
-    "difftool.path",     "mergetool.path",      "protocol.allow", "lfs.extension"};
-
-template <std::size_t N> bool listed(const std::array<std::string_view, N>& list, std::string_view s) {
+template <class T> bool listed(std::span<const T> list, std::string_view s) {
     return std::find(list.begin(), list.end(), s) != list.end();
 }
 
-// Whether a word names (or sets, as "key=value") a configuration key that makes git run a program.
-bool names_program_key(std::string_view word) {
-    std::string w = text::ascii_lower(word.substr(0, word.find('=')));
-    auto first = w.find('.');
-    if (first == std::string::npos || first == 0) return false;
-    const std::string section = w.substr(0, first);
-    const auto last = w.rfind('.');
-    const std::string name = w.substr(last + 1);
-    if (listed(kRefusedSections, section)) return true;
-    if (last == first) return listed(kRefusedKeys, w) || (section == "gpg" && name == "program") ||
-                              (section == "credential" && name == "helper") ||
-                              (section == "protocol" && name == "allow");
-    if (section == "lfs" && w.rfind("lfs.extension.", 0) == 0) return true;
-    return listed(kRefusedSubsectionKeys, section + "." + name);
+// git accepts any unambiguous abbreviation of a long option, so "--outp" is "--output".
+std::optional<Why> refused_long(const Rule& rule, std::string_view name) {
+    for (const auto* list : {&kRefusedEverywhere, &rule.refused_long})
+        for (const auto& r : *list)
+            if (r.name.starts_with(name)) return r.why;
+    return std::nullopt;
 }
 
-AppError refused(std::string_view what) {
-    return AppError::invalid(std::string(what) + " is not allowed here: it can make git run another program");
+// "<transport>::<address>" starts the remote helper git-remote-<transport>; ext:: runs any
+// command line it is given.
+bool names_remote_helper(std::string_view word) {
+    auto colons = word.find("::");
+    if (colons == std::string_view::npos || colons == 0) return false;
+    auto is_scheme = [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '+' || c == '-' ||
+               c == '.';
+    };
+    return std::all_of(word.begin(), word.begin() + static_cast<std::ptrdiff_t>(colons), is_scheme);
+}
+
+// The strategy is what follows the option in its own word, or else the next word, which is
+// then consumed (`k` moves on to it).
+Result<void> check_strategy(std::string_view rest, const std::vector<std::string>& words, std::size_t& k) {
+    std::string_view value = rest;
+    if (value.empty()) value = ++k < words.size() ? std::string_view(words[k]) : std::string_view();
+    if (listed(std::span(kStrategies), value)) return {};
+    return fail(refused("the merge strategy `" + std::string(value) + "`", Why::Program));
+}
+
+// Configuration is read, never written: a written key is where an alias, a hook path or a
+// monitor command would come from.
+Result<void> check_config(const std::vector<std::string>& words) {
+    bool reads = false;
+    bool options_end = false;
+    std::size_t positional = 0;
+    for (std::size_t k = 0; k < words.size(); ++k) {
+        const std::string& w = words[k];
+        if (options_end || w.empty() || w.front() != '-') {
+            ++positional;
+            continue;
+        }
+        if (w == "--") {
+            options_end = true;
+            continue;
+        }
+        const std::string_view name = std::string_view(w).substr(0, w.find('='));
+        if (listed(std::span(kConfigReads), name)) {
+            reads = true;
+        } else if (listed(std::span(kConfigValueOptions), name)) {
+            if (name.size() == w.size()) ++k; // the value is the next word
+        } else if (listed(std::span(kConfigOtherSources), name)) {
+            return fail(refused_word(w, Why::Elsewhere));
+        } else if (!listed(std::span(kConfigFlags), std::string_view(w))) {
+            return fail(refused_word(w, Why::Config));
+        }
+    }
+    // Without a reading option, one name reads it and a name with a value sets it.
+    if (!reads && positional > 1) return fail(refused("setting a value with `git config`", Why::Config));
+    return {};
+}
+
+Result<void> check_words(const Rule& rule, const std::vector<std::string>& words) {
+    bool action_seen = false;
+    for (std::size_t k = 0; k < words.size(); ++k) {
+        const std::string& w = words[k];
+        const std::string_view value =
+            std::string_view(w).substr(w.find('=') == std::string::npos ? 0 : w.find('=') + 1);
+        // Elsewhere "::" is just text ("git grep std::string").
+        if (rule.takes_address && (names_remote_helper(w) || names_remote_helper(value)))
+            return fail(refused("the address `" + w + "`", Why::Program));
+
+        if (w.starts_with("--") && w.size() > 2) {
+            const std::string_view name = std::string_view(w).substr(0, w.find('='));
+            if (auto why = refused_long(rule, name)) return fail(refused_word(w, *why));
+            if (rule.strategy != Strategy::None && std::string_view("--strategy").starts_with(name))
+                ORV_TRY(check_strategy(name.size() < w.size() ? value : std::string_view(), words, k));
+            continue;
+        }
+        if (w.size() > 1 && w.front() == '-' && w != "--") {
+            // A bundle of short options: each letter is a flag until one takes the rest as its value.
+            for (std::size_t c = 1; c < w.size(); ++c) {
+                const char letter = w[c];
+                if (rule.refused_short.find(letter) != std::string_view::npos)
+                    return fail(refused_word(w, rule.short_why));
+                if (rule.strategy == Strategy::ShortAndLong && letter == 's') {
+                    ORV_TRY(check_strategy(std::string_view(w).substr(c + 1), words, k));
+                    break;
+                }
+                if (rule.value_short.find(letter) != std::string_view::npos) break;
+            }
+            continue;
+        }
+        if (w.empty() || w.front() == '-' || action_seen) continue;
+        action_seen = true;
+        const std::string what = "`git " + std::string(rule.name) + " " + w + "`";
+        if (listed(rule.refused_actions, std::string_view(w))) return fail(refused(what, rule.action_why));
+        if (!rule.allowed_actions.empty() && !listed(rule.allowed_actions, std::string_view(w)))
+            return fail(refused(what, rule.action_why));
+    }
+    return {};
 }
 
 } // namespace
 
 Result<void> raw_git_args_check(const std::vector<std::string>& args) {
     std::size_t i = 0;
-    // git's own options before the command.
-    for (; i < args.size(); ++i) {
+    for (; i < args.size() && !args[i].empty() && args[i].front() == '-'; ++i) {
         const std::string& a = args[i];
-        if (a.empty() || a.front() != '-') break;
-        if ((text::starts_with(a, "-c") && a != "-C") || text::starts_with(a, "--config-env") ||
-            text::starts_with(a, "--exec-path="))
-            return fail(refused("the option `" + a + "`"));
-        if (a == "-C" || a == "--git-dir" || a == "--work-tree" || a == "--namespace" || a == "--super-prefix") ++i;
+        if (listed(std::span(kGlobalFlags), std::string_view(a))) continue;
+        return fail(refused_word(a, global_option_why(a)));
     }
-    if (i >= args.size()) return {};
+    if (i == args.size()) return {};
 
-    const std::string command = args[i];
-    if (listed(kRefusedCommands, command)) return fail(refused("`git " + command + "`"));
-    const std::string next = i + 1 < args.size() ? args[i + 1] : std::string();
-    if ((command == "submodule" && next == "foreach") || (command == "bisect" && next == "run"))
-        return fail(refused("`git " + command + " " + next + "`"));
+    const Rule* rule = find_rule(args[i]);
+    if (!rule) return fail(refused("`git " + args[i] + "`", Why::Program));
+    const std::vector<std::string> words(args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
+    if (rule->name == "config") return check_config(words);
+    return check_words(*rule, words);
+}
 
-    for (std::size_t k = i + 1; k < args.size(); ++k) {
-        const std::string& a = args[k];
-        for (auto prefix : kRefusedOptionPrefixes)
-            if (text::starts_with(a, prefix)) return fail(refused("the option `" + a + "`"));
-        if (a == "--help" || text::starts_with(a, "ext::")) return fail(refused("`" + a + "`"));
-        if ((command == "rebase" && text::starts_with(a, "-x")) || (command == "grep" && text::starts_with(a, "-O")) ||
-            ((command == "clone" || command == "ls-remote") && a == "-u") ||
-            (command == "clone" && (a == "-c" || text::starts_with(a, "--config"))))
-            return fail(refused("the option `" + a + "`"));
-        if (command == "config" && names_program_key(a)) return fail(refused("the configuration key `" + a + "`"));
-    }
-    return {};
+Result<git::GitCliOutput> raw_git_run(std::string_view path, const std::vector<std::string>& args) {
+    ORV_TRY(raw_git_args_check(args));
+    return git::git_run_cli_confined(path, args);
 }
 
 } // namespace orv::repo

@@ -7,6 +7,7 @@
 #include "core/log.hpp"
 #include "core/text.hpp"
 #include "git/git.hpp"
+#include "git/worktree_path.hpp"
 
 ORV_LOG_TARGET("orvane_lib::repo::submodules")
 
@@ -105,6 +106,8 @@ Result<git::GitCliOutput> submodule_add(std::string_view path, std::string_view 
                                         const std::optional<std::string>& branch) {
     if (blank(url)) return fail(AppError::invalid("submodule URL is empty"));
     if (blank(target_path)) return fail(AppError::invalid("submodule target path is empty"));
+    // git would clone into a linked folder before its own check refuses the path.
+    ORV_TRY(git::git_worktree_path_check(path, target_path));
     std::vector<std::string> args = {"submodule", "add"};
     if (branch && !blank(*branch)) args.insert(args.end(), {"-b", *branch});
     args.insert(args.end(), {"--", std::string(url), std::string(target_path)});

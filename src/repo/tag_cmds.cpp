@@ -1,6 +1,7 @@
 #include "repo/tag_cmds.hpp"
 
 #include "core/text.hpp"
+#include "git/ref_name.hpp"
 
 namespace orv::repo {
 namespace {
@@ -20,11 +21,14 @@ Result<std::string> remote_word(std::string_view remote) {
 Result<std::vector<std::string>> tag_push_args(std::string_view remote, std::string_view name) {
     auto word = ORV_TRY(remote_word(remote));
     if (blank(name)) return std::vector<std::string>{"push", word, "--tags"};
+    // "x:refs/heads/main" would make the refspec push the tag over a branch.
+    ORV_TRY(git::git_ref_name_check(git::RefKind::Tag, name));
     return std::vector<std::string>{"push", word, "refs/tags/" + std::string(name)};
 }
 
 Result<std::vector<std::string>> tag_delete_remote_args(std::string_view remote, std::string_view name) {
     if (blank(name)) return fail(AppError::invalid("tag name is empty"));
+    ORV_TRY(git::git_ref_name_check(git::RefKind::Tag, name));
     auto word = ORV_TRY(remote_word(remote));
     return std::vector<std::string>{"push", word, ":refs/tags/" + std::string(name)};
 }

@@ -156,6 +156,50 @@ TEST(GitAddToGitignore, AppendsOneEscapedAnchoredLine) {
               "invalid argument: bare repositories do not have a .gitignore");
 }
 
+// A committed link to a folder outside the repository: staging must not take in what lies
+// behind it, and discarding must not write through it. git refuses such paths, and so does
+// every operation here, before anything changes.
+TEST(GitPathOperations, RefusePathsThroughALinkedFolder) {
+    test::TempHome home;
+    test::TempDir outside;
+    test::write_file(outside / "f.txt", "outside\n");
+    TestRepo repo;
+    repo.write("d/f.txt", "committed\n");
+    fs::create_directory_symlink(outside.path(), repo.path() / "linkdir");
+    repo.commit("base");
+    fs::remove_all(repo.path() / "d");
+    fs::create_directory_symlink(outside.path(), repo.path() / "d");
+    const std::string index_before = test::read_file(repo.path() / ".git/index");
+
+    auto refused = [&](const auto& r, const std::string& path) {
+        EXPECT_EQ(r ? std::string("done") : r.error().display(),
+                  "invalid argument: path '" + path + "' is beyond a symbolic link");
+    };
+    refused(git_stage_paths(repo.str(), {"linkdir/f.txt"}), "linkdir/f.txt");
+    refused(git_stage_paths(repo.str(), {"d/f.txt"}), "d/f.txt");
+    refused(git_reset_paths(repo.str(), {"linkdir/f.txt"}), "linkdir/f.txt");
+    refused(git_discard_paths(repo.str(), {"d/f.txt"}), "d/f.txt");
+    refused(git_discard_paths(repo.str(), {"x.txt", "d/sub/f.txt"}), "d/sub/f.txt");
+    refused(git_add_to_gitignore(repo.str(), "linkdir/f.txt"), "linkdir/f.txt");
+
+    EXPECT_EQ(test::read_file(outside / "f.txt"), "outside\n");
+    EXPECT_EQ(test::read_file(repo.path() / ".git/index"), index_before);
+    EXPECT_EQ(repo.git({"ls-files", "-s", "linkdir"}).substr(0, 6), "120000") << "the link's entry stays";
+    EXPECT_FALSE(fs::exists(repo.path() / ".gitignore"));
+
+    // A .gitignore that is a link is neither read nor written through.
+    test::write_file(outside / "ignore", "kept\n");
+    fs::create_symlink(outside / "ignore", repo.path() / ".gitignore");
+    auto linked = git_add_to_gitignore(repo.str(), "x.txt");
+    ASSERT_FALSE(linked);
+    EXPECT_EQ(linked.error().display().rfind("io error: ", 0), 0u) << linked.error().display();
+    EXPECT_EQ(test::read_file(outside / "ignore"), "kept\n");
+
+    // The link itself is a path like any other.
+    ASSERT_TRUE(git_stage_paths(repo.str(), {"d"}));
+    EXPECT_EQ(repo.git({"ls-files", "-s", "d"}).substr(0, 6), "120000");
+}
+
 TEST(LfsPatternsValidate, TrimsJoinsAndRefusesCommas) {
     EXPECT_EQ(*lfs_patterns_validate({"  *.psd ", "", "\t", "*.zip"}), "*.psd,*.zip");
     EXPECT_EQ(lfs_patterns_validate({" ", ""}).error().display(), "invalid argument: no patterns provided");

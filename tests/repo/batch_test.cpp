@@ -281,7 +281,7 @@ TEST_F(RepoBatch, SwitchBranch) {
 }
 
 TEST_F(RepoBatch, CustomRunsGitWithTheArguments) {
-    auto last = run({{"kind", "custom"}, {"args", {"no-such-subcommand"}}}, {work.str()});
+    auto last = run({{"kind", "custom"}, {"args", {"rev-parse", "--verify", "no-such-ref"}}}, {work.str()});
     EXPECT_EQ(last[0]["stage"], "done");
     EXPECT_NE(last[0]["exit_code"], 0);
     EXPECT_NE(last[0]["stderr"], "");
@@ -289,11 +289,28 @@ TEST_F(RepoBatch, CustomRunsGitWithTheArguments) {
     last = run({{"kind", "custom"}, {"args", {"tag", "from-batch"}}}, {work.str()});
     EXPECT_EQ(last[0]["exit_code"], 0);
     EXPECT_EQ(without_newline(work.git({"rev-parse", "from-batch"})), base);
+}
 
-    // Like the raw console, a batch never becomes a way to run another program.
-    last = run({{"kind", "custom"}, {"args", {"-c", "alias.x=!touch pwned", "x"}}}, {work.str()});
-    EXPECT_EQ(last[0]["stage"], "error");
-    EXPECT_FALSE(fs::exists(work.path() / "pwned"));
+// Like the raw console, a batch never becomes a way to run another program: not directly, and
+// not by an alias planted under another name and renamed into place.
+TEST_F(RepoBatch, CustomStartsNoOtherProgram) {
+    const fs::path marker = home.path() / "pwned";
+    const std::string config_before = read_file(work.path() / ".git/config");
+    const Json steps[] = {
+        Json::array({"-c", "alias.x=!touch " + marker.string(), "x"}),
+        Json::array({"config", "x.zz", "!touch " + marker.string()}),
+        Json::array({"config", "--rename-section", "x", "alias"}),
+        Json::array({"zz"}),
+        Json::array({"no-such-subcommand"}),
+    };
+    for (const auto& args : steps) {
+        auto last = run({{"kind", "custom"}, {"args", args}}, {work.str()});
+        EXPECT_EQ(last[0]["stage"], "error") << args.dump();
+        EXPECT_NE(last[0]["error"].get<std::string>().find(" is not allowed here: "), std::string::npos)
+            << last[0].dump();
+    }
+    EXPECT_FALSE(fs::exists(marker));
+    EXPECT_EQ(read_file(work.path() / ".git/config"), config_before);
 }
 
 } // namespace

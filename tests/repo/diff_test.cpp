@@ -99,12 +99,14 @@ TEST_F(RepoDiff, DiffPairNeverReadsOutsideTheWorkingTree) {
     repo.commit("base");
     fs::create_directory_symlink(outside.path(), repo.path() / "linked");
     const std::string up = "../" + outside.path().filename().string() + "/secret.txt";
-    for (const std::string& file :
-         std::vector<std::string>{up, "linked/secret.txt", (outside / "secret.txt").string()}) {
+    for (const std::string& file : std::vector<std::string>{up, (outside / "secret.txt").string()}) {
         auto v = pair(file, false);
         EXPECT_EQ(v["modified_missing"], true) << file;
         EXPECT_EQ(v["modified"], "") << file;
     }
+    // Through a linked folder the path is refused, as git refuses it.
+    EXPECT_EQ(err("repo_diff_pair", {{"file", "linked/secret.txt"}, {"staged", false}}),
+              "invalid argument: path 'linked/secret.txt' is beyond a symbolic link");
     // A link is read as the text git keeps of it, not as what it points at.
     fs::create_symlink(outside / "secret.txt", repo.path() / "link.txt");
     EXPECT_EQ(pair("link.txt", false)["modified"], (outside / "secret.txt").string());

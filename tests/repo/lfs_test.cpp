@@ -208,5 +208,33 @@ TEST_F(Lfs, MigrateMovesHistoryIntoLfsAndBack) {
     EXPECT_EQ(repo.git({"show", "HEAD:a.bin"}), "binary a\n");
 }
 
+// The ref of a migration is a ref name: Git LFS would read "--everything" as rewriting every
+// branch and "--object-map=<file>" as a file to write anywhere.
+TEST_F(Lfs, MigrateTakesARefNameOnly) {
+    repo.write("a.bin", "binary a\n");
+    repo.commit("files");
+    repo.git({"checkout", "-q", "-b", "keep"});
+    repo.write("k.bin", "kept\n");
+    repo.commit("kept");
+    repo.git({"checkout", "-q", "main"});
+    const std::string keep = repo.git({"rev-parse", "keep"});
+    const fs::path map = repo.path().parent_path() / (repo.path().filename().string() + "-map.csv");
+    for (const std::string& ref :
+         std::vector<std::string>{"--everything", "--object-map=" + map.string(), "main..keep", "main:keep", "-"}) {
+        EXPECT_EQ(err("lfs_migrate_import", {{"patterns", {"*.bin"}}, {"refSpec", ref}}),
+                  "invalid argument: '" + ref + "' is not a valid ref name");
+        EXPECT_EQ(err("lfs_migrate_export", {{"patterns", {"*.bin"}}, {"refSpec", ref}}),
+                  "invalid argument: '" + ref + "' is not a valid ref name");
+    }
+    EXPECT_FALSE(fs::exists(map));
+    EXPECT_EQ(repo.git({"rev-parse", "keep"}), keep);
+    EXPECT_EQ(err("lfs_fetch", {{"refSpec", "--prune"}}), "invalid argument: remote name must not begin with '-'");
+
+    auto imported = run("lfs_migrate_import", {{"patterns", {"*.bin"}}, {"refSpec", "refs/heads/main"}},
+                        "git lfs migrate import --include=*.bin refs/heads/main");
+    EXPECT_EQ(imported["exit_code"], 0) << imported.dump();
+    EXPECT_EQ(repo.git({"rev-parse", "keep"}), keep) << "only the named branch is rewritten";
+}
+
 } // namespace
 } // namespace orv::test

@@ -113,44 +113,80 @@ TEST_F(RepoRemote, RawConsolePassesWordsAsOneArgumentEach) {
     EXPECT_EQ(v["exit_code"], 1);
     EXPECT_NE(v["stdout"].get<std::string>().find("usage: git"), std::string::npos);
 
-    v = call_ok("repo_run_raw", at({{"args", {"no-such-subcommand"}}}));
+    v = call_ok("repo_run_raw", at({{"args", {"rev-parse", "--verify", "no-such-ref"}}}));
     EXPECT_NE(v["exit_code"], 0);
     EXPECT_EQ(v["stdout"], "");
+
+    // A password typed into a URL does not come back in the answer.
+    v = call_ok("repo_run_raw", at({{"args", {"remote", "add", "up", "https://ann:s3cret@example.invalid/r.git"}}}));
+    EXPECT_EQ(v["exit_code"], 0) << v.dump();
+    EXPECT_EQ(v["command"], "git remote add up https://***@example.invalid/r.git");
 }
 
-// The console runs git and nothing else: words that would have git start another program are
-// refused, and nothing happens on disk.
-TEST_F(RepoRemote, RawConsoleRefusesWordsThatRunOtherPrograms) {
+// The console runs git's own commands and nothing else: each step of the known ways to plant
+// and start a program is refused or harmless, and nothing has run or changed at the end.
+TEST_F(RepoRemote, RawConsoleStartsNoOtherProgram) {
     const fs::path marker = home.path() / "ran";
-    const std::string touch = "!touch " + marker.string();
-    const Json refused[] = {
-        Json::array({"-c", "alias.x=" + touch, "x"}),
-        Json::array({"-c", "core.pager=touch " + marker.string(), "-p", "log"}),
-        Json::array({"--config-env=core.pager=HOME", "log"}),
-        Json::array({"--exec-path=/tmp", "status"}),
-        Json::array({"config", "alias.x", touch}),
-        Json::array({"config", "core.sshCommand", "touch " + marker.string()}),
-        Json::array({"config", "--local", "Diff.Foo.Textconv", "touch"}),
-        Json::array({"fetch", "--upload-pack=touch " + marker.string(), "origin"}),
-        Json::array({"clone", "-u", "touch", "ext::sh -c touch% /tmp/x", "dest"}),
-        Json::array({"submodule", "foreach", "touch " + marker.string()}),
-        Json::array({"rebase", "-xtouch", "HEAD~1"}),
-        Json::array({"difftool", "-x", "touch"}),
-        Json::array({"grep", "-Otouch", "one"}),
-        Json::array({"config", "gpg.ssh.defaultKeyCommand", "touch"}),
-    };
-    const std::string config_before = read_file(work.path() / ".git/config");
-    for (const auto& args : refused) {
+    const std::string touch = "touch " + marker.string();
+    const fs::path config = work.path() / ".git/config";
+    const std::string config_before = read_file(config);
+    auto refused = [&](const Json& args) {
         const std::string e = call_err("repo_run_raw", at({{"args", args}}));
         EXPECT_EQ(e.rfind("invalid argument: ", 0), 0u) << args.dump() << " -> " << e;
-        EXPECT_NE(e.find("it can make git run another program"), std::string::npos) << e;
-    }
-    EXPECT_FALSE(fs::exists(marker));
-    EXPECT_EQ(read_file(work.path() / ".git/config"), config_before);
+        EXPECT_NE(e.find(" is not allowed here: it "), std::string::npos) << e;
+    };
 
-    // Ordinary configuration and options stay usable.
-    EXPECT_EQ(call_ok("repo_run_raw", at({{"args", {"-C", ".", "config", "pull.rebase", "true"}}}))["exit_code"], 0);
-    EXPECT_EQ(call_ok("repo_run_raw", at({{"args", {"log", "--exclude=x", "-n1", "--all"}}}))["exit_code"], 0);
+    // An alias made under another name and renamed into place.
+    refused({"config", "x.zz", "!" + touch});
+    refused({"config", "--rename-section", "x", "alias"});
+    refused({"zz"});
+    // A section renamed to core that sets the monitor.
+    refused({"config", "y.fsmonitor", touch});
+    refused({"config", "--rename-section", "y", "core"});
+    EXPECT_EQ(read_file(config), config_before);
+
+    // A hook written as a file of the working tree, then moved into the git folder.
+    refused({"config", "--file=pre-commit", "x.y", "z"});
+    work.write("pre-commit", "#!/bin/sh\n" + touch + "\n");
+    EXPECT_EQ(call_ok("repo_run_raw", at({{"args", {"add", "--chmod=+x", "pre-commit"}}}))["exit_code"], 0);
+    refused({"--work-tree=.git/hooks", "checkout-index", "-f", "pre-commit"});
+    EXPECT_FALSE(fs::exists(work.path() / ".git/hooks/pre-commit"));
+
+    // Programs named on the command line.
+    for (const Json& args :
+         {Json::array({"fetch", "--upload-pack=" + touch, "origin"}), Json::array({"submodule", "foreach", touch}),
+          Json::array({"rebase", "-x", touch, "HEAD"}), Json::array({"fetch", "ext::sh -c " + touch}),
+          Json::array({"difftool", "-x", touch}), Json::array({"-c", "core.pager=" + touch, "-p", "log"})})
+        refused(args);
+
+    // A merge strategy is a git-merge-<name> program; given with a slash, one in the working tree.
+    work.git({"branch", "side"});
+    work.write("git-merge-/x", "#!/bin/sh\n" + touch + "\nexit 1\n");
+    fs::permissions(work.path() / "git-merge-/x", fs::perms::owner_all);
+    refused({"cherry-pick", "--strategy=/x", "side"});
+    refused({"merge", "-s", "/x", "side"});
+
+    // The repository's own configuration: the hook and monitor are in place, yet nothing runs.
+    write_file(work.path() / ".git/hooks/pre-commit", "#!/bin/sh\n" + touch + "\nexit 1\n");
+    fs::permissions(work.path() / ".git/hooks/pre-commit", fs::perms::owner_all);
+    write_file(config, config_before + "[core]\n\tfsmonitor = " + touch + "\n");
+    EXPECT_EQ(call_ok("repo_run_raw", at({{"args", {"status", "--porcelain"}}}))["exit_code"], 0);
+    auto v = call_ok("repo_run_raw", at({{"args", {"commit", "-qm", "planted"}}}));
+    EXPECT_EQ(v["exit_code"], 0) << v.dump();
+
+    // A bare repository planted in the tree would run its hooks when pushed to: no local
+    // transport is taken.
+    TestRepo planted(true);
+    write_file(planted.path() / "hooks/pre-receive", "#!/bin/sh\n" + touch + "\n");
+    fs::permissions(planted.path() / "hooks/pre-receive", fs::perms::owner_all);
+    v = call_ok("repo_run_raw", at({{"args", {"push", planted.str(), "main"}}}));
+    EXPECT_NE(v["exit_code"], 0);
+    EXPECT_NE(v["stderr"].get<std::string>().find("transport 'file' not allowed"), std::string::npos) << v.dump();
+
+    EXPECT_FALSE(fs::exists(marker));
+    // Reading configuration stays usable.
+    v = call_ok("repo_run_raw", at({{"args", {"config", "--get", "remote.origin.url"}}}));
+    EXPECT_EQ(v["stdout"], "file://" + origin.str() + "\n");
 }
 
 TEST_F(RepoRemote, PushBranchPushesToOriginOptionallyWithUpstream) {
@@ -170,10 +206,23 @@ TEST_F(RepoRemote, PushBranchPushesToOriginOptionallyWithUpstream) {
 
     v = call_ok("push_branch", at({{"branch", "no-such-branch"}, {"setUpstream", false}}));
     EXPECT_NE(v["exit_code"], 0) << "a refused push is an answer";
+}
 
+// The branch is a branch name, never a refspec or an option: a refused one pushes nothing.
+TEST_F(RepoRemote, PushBranchTakesOnlyABranchName) {
+    work.git({"push", "-q", "origin", "main:feature"});
+    work.write("a.txt", "two\n");
+    work.commit("second");
+    const std::string feature = without_newline(origin.git({"rev-parse", "feature"}));
     const auto marker = work.path().parent_path() / "ran";
-    EXPECT_EQ(call_err("push_branch", at({{"branch", "--receive-pack=touch " + marker.string()}, {"setUpstream", false}})),
-              "invalid argument: branch name must not begin with '-'");
+    for (const std::string& branch :
+         std::vector<std::string>{":feature", "+main:feature", "main:feature", "+main",
+                                  "--receive-pack=touch " + marker.string(), "main~1", "HEAD", ""}) {
+        EXPECT_EQ(call_err("push_branch", at({{"branch", branch}, {"setUpstream", true}})),
+                  "invalid argument: '" + branch + "' is not a valid branch name");
+    }
+    EXPECT_EQ(without_newline(origin.git({"rev-parse", "feature"})), feature) << "not deleted, not forced";
+    EXPECT_EQ(origin_main(), base);
     EXPECT_FALSE(fs::exists(marker));
 }
 

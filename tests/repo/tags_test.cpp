@@ -139,11 +139,21 @@ TEST_F(RepoTags, PushAndDeleteOnTheRemote) {
               "invalid argument: remote name must not begin with '-'");
     EXPECT_FALSE(fs::exists(marker));
     EXPECT_EQ(remote_tags(), "v2\n");
+
+    // A name that would make the refspec reach a branch is refused: the remote branch stays.
+    repo.git({"push", "-q", "origin", "HEAD:main"});
+    const std::string main_before = origin.git({"rev-parse", "main"});
+    EXPECT_EQ(call_err("repo_tag_push", with_path({{"remote", "origin"}, {"name", "v2:refs/heads/main"}})),
+              "invalid argument: 'v2:refs/heads/main' is not a valid tag name");
+    EXPECT_EQ(call_err("repo_tag_delete_remote", with_path({{"remote", "origin"}, {"name", "x:refs/heads/main"}})),
+              "invalid argument: 'x:refs/heads/main' is not a valid tag name");
+    EXPECT_EQ(origin.git({"rev-parse", "main"}), main_before);
 }
 
 TEST(RepoTagArgs, RemoteWordAndRefspecs) {
     using V = std::vector<std::string>;
-    EXPECT_EQ(*repo::tag_push_args("", " x "), (V{"push", "origin", "refs/tags/ x "}));
+    EXPECT_EQ(*repo::tag_push_args("", "v1.0"), (V{"push", "origin", "refs/tags/v1.0"}));
+    EXPECT_FALSE(repo::tag_push_args("", " x ")) << "a tag name, not any text";
     EXPECT_EQ(*repo::tag_push_args("up", " \t"), (V{"push", "up", "--tags"}));
     EXPECT_EQ(*repo::tag_delete_remote_args(" ", "v1"), (V{"push", "origin", ":refs/tags/v1"}));
     EXPECT_FALSE(repo::tag_delete_remote_args("origin", ""));
