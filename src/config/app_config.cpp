@@ -42,6 +42,17 @@ void trim_positional_hosts(Json& doc) {
         if (h.is_array() && h.size() > 3) h.erase(h.begin() + 3, h.end());
 }
 
+// The file's text with the token keys the record holds (none, unless an older file's clear
+// token is kept because the vault did not take it).
+Result<std::string> encode_with_tokens(const AppConfig& config) {
+    Json doc = codec::encode(config);
+    if (config.gitlab_tokens.empty()) doc.erase("gitlab_tokens");
+    if (!config.github_token) doc.erase("github_token");
+    for (auto& h : doc["forge_hosts"])
+        if (h["token"].is_null()) h.erase("token");
+    return toml::emit(doc);
+}
+
 bool has_file_problem(const fs::path& path) {
     auto text = read_text_file(path);
     return !text || !app_config_decode(*text);
@@ -52,13 +63,16 @@ Result<void> save_locked(const AppConfig& config) {
     std::error_code ec;
     fs::create_directories(path.parent_path(), ec);
     if (ec) return fail(AppError::io(ec));
-    auto text = ORV_TRY(app_config_encode(config));
-    auto cleanup = ORV_TRY(config_tokens_store(config, path));
+    ORV_TRY(app_config_encode(config)); // a record the file cannot hold stores no token either
+    // A token the vault does not take fails only itself: the rest is written, and the answer
+    // names it.
+    auto tokens = ORV_TRY(config_tokens_store(config, path));
+    auto text = ORV_TRY(encode_with_tokens(tokens.file_record));
     // Saving mends a damaged file; what it held is kept beside it rather than destroyed.
     if (path_exists(path) && has_file_problem(path)) store::detail::set_aside_unreadable(path, "orvane_lib::config");
     ORV_TRY(write_file_atomic(path, text));
-    config_tokens_cleanup(cleanup);
-    return {};
+    config_tokens_cleanup(tokens.cleanup);
+    return config_tokens_outcome(tokens);
 }
 
 Result<AppConfig> load_locked() {
@@ -80,7 +94,7 @@ Result<AppConfig> load_locked() {
     }
     if (migrated || new_id || clear_tokens) {
         if (auto r = save_locked(config); !r)
-            lg().warn("could not save the completed configuration, using it unsaved: {}", r.error().display());
+            lg().warn("the completed configuration was not saved in full: {}", r.error().display());
     }
     return config;
 }
@@ -116,12 +130,7 @@ Result<AppConfig> app_config_decode(std::string_view toml_text) {
 }
 
 Result<std::string> app_config_encode(const AppConfig& config) {
-    Json doc = codec::encode(config);
-    doc.erase("gitlab_tokens");
-    doc.erase("github_token");
-    for (auto& h : doc["forge_hosts"])
-        h.erase("token");
-    return toml::emit(doc);
+    return encode_with_tokens(config_without_tokens(config));
 }
 
 bool app_config_migrate_forge_hosts(AppConfig& c) {

@@ -97,7 +97,9 @@ AppConfig app_config_new();
 Result<AppConfig> app_config_load();
 
 // Writes the record as it stands, tokens into the vault and everything else into the file.
-// A file that could not be read is kept beside it as config.toml.unreadable first.
+// A file that could not be read is kept beside it as config.toml.unreadable first. A token the
+// vault does not take does not stop the rest: the file is written, and the error that follows
+// names the token and why (never its value).
 Result<void> app_config_save(const AppConfig& config);
 
 // Load, change, save under one process-wide lock, so that two changes never lose one another.

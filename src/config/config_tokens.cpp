@@ -1,5 +1,6 @@
 #include "config/config_tokens.hpp"
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -42,6 +43,7 @@ struct Slot {
     std::string name;
     std::string key;
     std::optional<std::string>* token = nullptr; // none for gitlab_tokens entries
+    std::string label;                           // how messages name it
 };
 
 std::vector<Slot> fixed_slots(AppConfig& c) {
@@ -51,16 +53,20 @@ std::vector<Slot> fixed_slots(AppConfig& c) {
         std::string kind = kind_text(h.kind);
         int n = seen[kind + "/" + h.host]++;
         std::string suffix = n == 0 ? "" : "-" + std::to_string(n);
+        std::string label =
+            "forge host '" + h.host + "' (" + kind + (n == 0 ? "" : ", entry " + std::to_string(n + 1)) + ")";
         out.push_back({"forge_hosts/" + kind + "/" + h.host + "/" + std::to_string(n),
-                       "orv-forge://" + kind + "/" + escape_segment(h.host) + "/config" + suffix, &h.token});
+                       "orv-forge://" + kind + "/" + escape_segment(h.host) + "/config" + suffix, &h.token,
+                       std::move(label)});
     }
     out.push_back({"github_token", "orv-forge://github/" + std::string(kGithubPublicHost) + "/config-github-token",
-                   &c.github_token});
+                   &c.github_token, "github_token"});
     return out;
 }
 
 Slot gitlab_slot(const std::string& host) {
-    return {"gitlab_tokens/" + host, "orv-forge://gitlab/" + escape_segment(host) + "/config-gitlab-tokens", nullptr};
+    return {"gitlab_tokens/" + host, "orv-forge://gitlab/" + escape_segment(host) + "/config-gitlab-tokens", nullptr,
+            "gitlab_tokens '" + host + "'"};
 }
 
 constexpr std::string_view kGitlabPrefix = "gitlab_tokens/";
@@ -85,6 +91,22 @@ TokenIndex read_index(const fs::path& config_file, bool& damaged) {
     return {};
 }
 
+// The tokens the file on disk holds in the clear (an older file), by slot name.
+std::map<std::string, std::string> clear_tokens_on_disk(const fs::path& config_file) {
+    if (!path_exists(config_file)) return {};
+    auto on_disk = [&]() -> Result<AppConfig> { return app_config_decode(ORV_TRY(read_text_file(config_file))); }();
+    if (!on_disk) {
+        lg().debug("the file being replaced is not read for tokens: {}", on_disk.error().display());
+        return {};
+    }
+    std::map<std::string, std::string> out;
+    for (const auto& slot : fixed_slots(*on_disk))
+        if (*slot.token) out.emplace(slot.name, **slot.token);
+    for (const auto& [host, token] : on_disk->gitlab_tokens)
+        out.emplace(gitlab_slot(host).name, token);
+    return out;
+}
+
 Result<std::optional<std::string>> vault_read(const TokenSlot& slot) {
     if (slot.place == TokenPlace::Empty) return std::optional<std::string>("");
     auto found = ORV_TRY(platform::git_credential_fill(slot.key, kForgeService));
@@ -96,6 +118,15 @@ Result<std::optional<std::string>> vault_read(const TokenSlot& slot) {
 }
 
 } // namespace
+
+AppConfig config_without_tokens(const AppConfig& config) {
+    AppConfig c = config;
+    for (auto& h : c.forge_hosts)
+        h.token.reset();
+    c.github_token.reset();
+    c.gitlab_tokens.clear();
+    return c;
+}
 
 bool config_holds_tokens(const AppConfig& c) {
     if (c.github_token || !c.gitlab_tokens.empty()) return true;
@@ -122,30 +153,79 @@ Result<void> config_tokens_fill(AppConfig& config, const fs::path& config_file) 
     return {};
 }
 
-Result<TokenCleanup> config_tokens_store(const AppConfig& config, const fs::path& config_file) {
+Result<TokenSave> config_tokens_store(const AppConfig& config, const fs::path& config_file) {
     bool damaged = false;
-    TokenCleanup out;
-    out.before = read_index(config_file, damaged);
+    TokenSave out;
+    TokenIndex& before = out.cleanup.before;
+    TokenIndex& after = out.cleanup.after;
+    before = read_index(config_file, damaged);
+    const auto clear = clear_tokens_on_disk(config_file);
     AppConfig copy = config;
-    auto put = [&](const Slot& slot, const std::string& token) -> Result<void> {
-        TokenSlot entry{slot.key, token.empty() ? TokenPlace::Empty : TokenPlace::Vault};
-        // The vault refuses empty secrets; an empty token is remembered by the index alone.
-        if (!token.empty()) ORV_TRY(git::credential_vault_store(slot.key, kForgeService, token));
-        out.after.slots[slot.name] = entry;
-        return {};
+    out.file_record = config_without_tokens(config);
+
+    // Where a token the vault refused stays in the clear: the slot of the file record, given
+    // for gitlab_tokens entries by host.
+    auto keep_as_it_was = [&](const Slot& slot, const std::string& token, std::optional<std::string>* in_file,
+                              const std::string* gitlab_host) {
+        if (auto it = before.slots.find(slot.name); it != before.slots.end()) after.slots[slot.name] = it->second;
+        std::optional<std::string> kept;
+        // No value enters the file that it did not hold already.
+        if (std::any_of(clear.begin(), clear.end(), [&](const auto& c) { return c.second == token; })) kept = token;
+        if (auto it = clear.find(slot.name); !kept && it != clear.end()) kept = it->second;
+        if (!kept) return;
+        if (in_file)
+            *in_file = std::move(kept);
+        else
+            out.file_record.gitlab_tokens[*gitlab_host] = std::move(*kept);
     };
-    for (const auto& slot : fixed_slots(copy))
-        if (*slot.token) ORV_TRY(put(slot, **slot.token));
+    auto put = [&](const Slot& slot, const std::string& token, std::optional<std::string>* in_file,
+                   const std::string* gitlab_host) {
+        // The vault refuses empty secrets; an empty token is remembered by the index alone.
+        if (!token.empty()) {
+            if (auto r = git::credential_vault_store(slot.key, kForgeService, token); !r) {
+                lg().warn("the vault did not store the token of {}: {}", slot.label, r.error().display());
+                out.failures.push_back({slot.label, r.error().display()});
+                keep_as_it_was(slot, token, in_file, gitlab_host);
+                return;
+            }
+        }
+        after.slots[slot.name] = TokenSlot{slot.key, token.empty() ? TokenPlace::Empty : TokenPlace::Vault};
+    };
+    auto file_slots = fixed_slots(out.file_record);
+    auto slots = fixed_slots(copy);
+    for (std::size_t i = 0; i < slots.size(); ++i)
+        if (*slots[i].token) put(slots[i], **slots[i].token, file_slots[i].token, nullptr);
     for (const auto& [host, token] : config.gitlab_tokens)
-        ORV_TRY(put(gitlab_slot(host), token));
+        put(gitlab_slot(host), token, nullptr, &host);
 
     auto store = index_store(config_file);
     if (damaged) {
         if (auto p = store.path(); p) store::detail::set_aside_unreadable(*p, "orvane_lib::config::tokens");
     }
-    if (out.after.slots.empty() && out.before.slots.empty() && !damaged) return out; // nothing to index
-    ORV_TRY(store.save_value(out.after));
+    if (after.slots.empty() && before.slots.empty() && !damaged) return out; // nothing to index
+    ORV_TRY(store.save_value(after));
     return out;
+}
+
+Result<void> config_tokens_outcome(const TokenSave& save) {
+    if (save.failures.empty()) return {};
+    // Grouped by reason: a vault that refuses one token usually refuses them all alike.
+    std::vector<std::pair<std::string, std::vector<std::string>>> groups;
+    for (const auto& f : save.failures) {
+        auto it = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == f.reason; });
+        if (it == groups.end()) it = groups.emplace(groups.end(), f.reason, std::vector<std::string>());
+        it->second.push_back(f.what);
+    }
+    std::string text = "The settings were saved, but the credential vault did not store ";
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        const auto& [reason, names] = groups[i];
+        if (i > 0) text += "; nor ";
+        text += names.size() == 1 ? "the token of " : "the tokens of ";
+        for (std::size_t n = 0; n < names.size(); ++n)
+            text += (n == 0 ? "" : ", ") + names[n];
+        text += ": " + reason;
+    }
+    return fail(AppError::other(std::move(text)));
 }
 
 void config_tokens_cleanup(const TokenCleanup& cleanup) {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "config/app_config.hpp"
 #include "core/codec.hpp"
@@ -28,6 +29,9 @@ struct TokenIndex {
 };
 ORV_RECORD(TokenIndex, field("slots", &TokenIndex::slots).defaulted())
 
+// The record with every token field emptied.
+AppConfig config_without_tokens(const AppConfig& config);
+
 // Whether the record holds any token value (an older file that kept them in the clear).
 bool config_holds_tokens(const AppConfig& config);
 
@@ -41,9 +45,31 @@ struct TokenCleanup {
     TokenIndex after;
 };
 
-// Stores every token of the record in the vault and writes the new index. Nothing is written
-// when a token cannot be stored, so that no token is lost.
-Result<TokenCleanup> config_tokens_store(const AppConfig& config, const std::filesystem::path& config_file);
+// A token the vault did not take: which one (host and kind, or the older setting's key; never
+// the value) and why.
+struct TokenFailure {
+    std::string what;
+    std::string reason;
+};
+
+// What a save did with the record's tokens.
+struct TokenSave {
+    TokenCleanup cleanup;
+    // The record as the file is to hold it: without tokens, but for a token the vault did not
+    // take whose value the file being replaced already held in the clear (an older file), which
+    // stays there rather than be lost.
+    AppConfig file_record;
+    std::vector<TokenFailure> failures;
+};
+
+// Stores every token of the record in the vault and writes the new index. A token the vault
+// does not take leaves its place as it was: its former vault entry stays indexed (and is not
+// erased), and a value an older file held in the clear stays in the file. The rest is saved.
+Result<TokenSave> config_tokens_store(const AppConfig& config, const std::filesystem::path& config_file);
+
+// Nothing when every token was stored; else an error naming each token the vault did not take
+// and why, for a save that wrote everything else.
+Result<void> config_tokens_outcome(const TokenSave& save);
 
 // Erases the vault entries of slots the saved record no longer holds; failures are logged.
 void config_tokens_cleanup(const TokenCleanup& cleanup);

@@ -85,6 +85,25 @@ Result<std::vector<std::string>> configured_helpers(std::string_view url, std::o
     return output_lines(run->out);
 }
 
+// The helper the program ships, built beside its executable (the test binaries get a copy
+// beside them too). None when the running executable cannot be read or its folder holds
+// whitespace: git runs an absolute helper path through the shell, which would split it.
+std::optional<fs::path> shipped_helper(std::string_view subcommand) {
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) {
+        lg().debug("the running executable is unknown ({}); no shipped credential helper", ec.message());
+        return std::nullopt;
+    }
+    const fs::path helper = exe.parent_path() / ("git-" + std::string(subcommand));
+    if (!fs::is_regular_file(helper, ec)) return std::nullopt;
+    if (has_whitespace(helper.string())) {
+        lg().debug("the shipped credential helper {} is not used: its path holds whitespace", helper.string());
+        return std::nullopt;
+    }
+    return helper;
+}
+
 // Files whose presence proves that git can start the helper.
 Result<std::vector<fs::path>> helper_candidates(const CredentialHelper& helper,
                                                 std::optional<std::string_view> repo_path) {
@@ -175,6 +194,12 @@ Result<CredentialHelper> git_credential_helper_inspect(std::string_view url,
     }
     if (!chosen) chosen = fallback_helper();
 
+    // The program's own build of the helper comes first. git would not find it by name, so
+    // the record names its file, which the runner then passes to git as the helper.
+    if (const auto* sub = std::get_if<CredentialHelper::Git>(&chosen->launch))
+        if (auto own = shipped_helper(sub->subcommand))
+            return CredentialHelper{chosen->label, CredentialHelper::Program{std::move(*own)}};
+
     auto candidates = ORV_TRY(helper_candidates(*chosen, repo_path));
     for (const auto& c : candidates) {
         std::error_code ec;
@@ -189,6 +214,7 @@ std::string git_credential_helper_config_value(const CredentialHelper& helper) {
     // git-credential-libsecret or LIBSECRET is passed on as the name git can find.
     if (const auto* sub = std::get_if<CredentialHelper::Git>(&helper.launch))
         return sub->subcommand.substr(std::string_view("credential-").size());
+    if (const auto* program = std::get_if<CredentialHelper::Program>(&helper.launch)) return program->path.string();
     return helper.label;
 }
 

@@ -29,11 +29,13 @@ tl::expected<CredentialHelper, std::string> git_credential_helper_classify(std::
 
 // The verified helper for `url`, read from git's configuration as seen from `repo_path` (the
 // program's own folder when absent or not a folder). Runs `git config --get-urlmatch` and
-// `git --exec-path`.
+// `git --exec-path`. libsecret is the build the program ships beside its executable when there
+// is one (then in the form of a path to that file), else the one git finds itself.
 Result<CredentialHelper> git_credential_helper_inspect(std::string_view url,
                                                        std::optional<std::string_view> repo_path = std::nullopt);
 
-// What `credential.helper=` must name so that git starts exactly this helper.
+// What `credential.helper=` must name so that git starts exactly this helper: the short name
+// or the file's path.
 std::string git_credential_helper_config_value(const CredentialHelper& helper);
 
 // The credential-helper request for `url`: protocol, host, path, username and, when given, the

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "fake_vault.hpp"
+#include "config/extra_paths.hpp"
+#include "git/credential_vault.hpp"
+#include "platform/credential_helper.hpp"
+#include "support/credential_helper.hpp"
 #include "support/temp_dir.hpp"
 
 namespace orv::config {
@@ -12,7 +15,6 @@ namespace fs = std::filesystem;
 using orv::test::read_file;
 using orv::test::TempHome;
 using orv::test::write_file;
-using test::FakeVault;
 
 constexpr const char* kRequired = R"(roots = ["/r"]
 extra_paths = []
@@ -109,8 +111,9 @@ TEST_F(AppConfigTest, TelemetryIsOnUnlessTheFileSwitchesItOff) {
     EXPECT_FALSE(app_config_load()->telemetry_enabled);
 }
 
+// The tests below store tokens in the keyring that scripts/test provides, shared with the tests
+// running at the same time: each uses hosts of its own, and only this one github_token.
 TEST_F(AppConfigTest, OlderForgeSettingsBecomeForgeHostsOnceAndStayAsTheyWere) {
-    FakeVault vault;
     write_file(file, std::string(kRequired) + R"(gitlab_hosts = ["  GitLab.Example.COM ", "   "]
 github_token = "ghp_1"
 
@@ -198,7 +201,6 @@ TEST_F(AppConfigTest, TheJsonFormHasAllFifteenKeysInOrder) {
 }
 
 TEST_F(AppConfigTest, AFullFileRoundTripsByteForByte) {
-    FakeVault vault;
     const std::string text = R"(roots = [
     "/a",
     "/b c",
@@ -333,19 +335,22 @@ TEST_F(AppConfigTest, ADamagedFileIsKeptBesideTheOneASaveWrites) {
 }
 
 TEST_F(AppConfigTest, TokensLiveInTheVaultAndComeBackOnlyWhileTheRecordHoldsThem) {
-    FakeVault vault;
     auto c = app_config_load().value();
     c.forge_hosts = {{"git.corp", ForgeHostKind::GitLab, "secret-a"},
                      {"git.corp", ForgeHostKind::GitLab, "secret-b"},
                      {"code.example", ForgeHostKind::Gitea, ""},
                      {"plain", ForgeHostKind::Custom, std::nullopt}};
     c.gitlab_tokens = {{"Old Host", "secret-c"}};
-    c.github_token = "secret-d";
     ASSERT_TRUE(app_config_save(c));
     const std::string text = read_file(file);
-    for (const char* secret : {"secret-a", "secret-b", "secret-c", "secret-d", "token", "gitlab_tokens"})
-        EXPECT_EQ(text.find(secret), std::string::npos) << secret;
-    EXPECT_NE(vault.contents().find("secret-a"), std::string::npos);
+    for (const char* key : {"token", "gitlab_tokens"})
+        EXPECT_EQ(text.find(key), std::string::npos) << key;
+    for (const auto& where : {text, read_file(file.parent_path() / "config-vault.json")})
+        for (const char* secret : {"secret-a", "secret-b", "secret-c"})
+            EXPECT_EQ(where.find(secret), std::string::npos) << secret;
+    auto in_keyring = platform::git_credential_fill("orv-forge://gitlab/git.corp/config", "orvane-forge");
+    ASSERT_TRUE(in_keyring && *in_keyring);
+    EXPECT_EQ((*in_keyring)->password, "secret-a");
 
     auto loaded = app_config_load();
     ASSERT_TRUE(loaded) << loaded.error().display();
@@ -359,31 +364,94 @@ TEST_F(AppConfigTest, TokensLiveInTheVaultAndComeBackOnlyWhileTheRecordHoldsThem
     EXPECT_EQ(after.forge_hosts[1].token, "secret-b");
     EXPECT_EQ(after.forge_hosts[2].token, "");
     EXPECT_TRUE(after.gitlab_tokens.empty());
-    EXPECT_EQ(vault.contents().find("secret-a"), std::string::npos) << "a dropped token leaves the vault";
-    EXPECT_EQ(vault.contents().find("secret-c"), std::string::npos);
+    // A dropped token leaves the keyring.
+    EXPECT_EQ(*platform::git_credential_fill("orv-forge://gitlab/git.corp/config", "orvane-forge"), std::nullopt);
+    EXPECT_EQ(*platform::git_credential_fill("orv-forge://gitlab/Old%20Host/config-gitlab-tokens", "orvane-forge"),
+              std::nullopt);
 }
 
-TEST_F(AppConfigTest, ClearTextTokensOfAnOlderFileMoveIntoTheVaultAtLoad) {
-    FakeVault vault;
+TEST_F(AppConfigTest, WithATokenConfiguredChangesStickAndTheIdentifierStays) {
+    // An older file: the token in the clear, no installation identifier yet.
     write_file(file, std::string(kRequired) +
-                         "telemetry_installation_id = \"x\"\n[[forge_hosts]]\nhost = \"h\"\nkind = \"github\"\n"
-                         "token = \"clear-1\"\n");
-    auto c = app_config_load();
-    ASSERT_TRUE(c) << c.error().display();
-    EXPECT_EQ(c->forge_hosts[0].token, "clear-1");
-    EXPECT_EQ(read_file(file).find("clear-1"), std::string::npos);
-    EXPECT_EQ(app_config_load()->forge_hosts[0].token, "clear-1");
+                         "[[forge_hosts]]\nhost = \"sticky.example\"\nkind = \"gitea\"\ntoken = \"tok-sticky\"\n");
+    auto first = app_config_load();
+    ASSERT_TRUE(first) << first.error().display();
+    EXPECT_EQ(first->forge_hosts[0].token, "tok-sticky");
+    EXPECT_EQ(read_file(file).find("tok-sticky"), std::string::npos) << "the token moved into the keyring";
+    const auto id = first->telemetry_installation_id;
+    ASSERT_TRUE(id);
+    EXPECT_EQ(app_config_load()->telemetry_installation_id, id);
+
+    auto dismissed = app_config_dismiss_first_run();
+    ASSERT_TRUE(dismissed) << dismissed.error().display();
+    auto again = app_config_load();
+    ASSERT_TRUE(again) << again.error().display();
+    EXPECT_TRUE(again->first_run_dismissed);
+    EXPECT_EQ(again->telemetry_installation_id, id);
+    EXPECT_EQ(again->forge_hosts[0].token, "tok-sticky");
 }
 
-TEST_F(AppConfigTest, ASaveThatCannotKeepATokenWritesNothing) {
-    FakeVault broken(true);
+TEST_F(AppConfigTest, ATokenTheVaultRefusesFailsOnlyItselfAndIsNamedButNeverShown) {
     auto c = app_config_load().value();
-    const std::string before = read_file(file);
-    c.github_token = "secret";
-    c.theme = "changed";
-    auto r = app_config_save(c);
-    ASSERT_FALSE(r);
-    EXPECT_EQ(read_file(file), before);
+    c.forge_hosts = {{"kept.example", ForgeHostKind::GitLab, "tok-1"}};
+    ASSERT_TRUE(app_config_save(c));
+
+    std::string logs;
+    {
+        orv::test::FailingHelper failing;
+        c.theme = "changed";
+        c.forge_hosts[0].token = "tok-2";
+        c.forge_hosts.push_back({"new.example", ForgeHostKind::Gitea, "tok-3"});
+        c.gitlab_tokens = {{"old.example", "tok-4"}};
+        ::testing::internal::CaptureStderr();
+        auto r = app_config_save(c);
+        logs = ::testing::internal::GetCapturedStderr();
+        ASSERT_FALSE(r);
+        EXPECT_EQ(r.error().kind(), AppError::Kind::Other);
+        EXPECT_EQ(r.error().display(),
+                  "The settings were saved, but the credential vault did not store the tokens of forge host "
+                  "'kept.example' (gitlab), forge host 'new.example' (gitea), gitlab_tokens 'old.example': The "
+                  "encrypted credential backend could not save this secret. " +
+                      std::string(git::kCredentialHint));
+    }
+    EXPECT_NE(logs.find("new.example"), std::string::npos) << logs;
+    const std::string text = read_file(file);
+    EXPECT_NE(text.find("theme = \"changed\""), std::string::npos) << text;
+    for (const auto& where : {text, read_file(file.parent_path() / "config-vault.json"), logs})
+        EXPECT_EQ(where.find("tok-"), std::string::npos) << where;
+
+    // Each refused token stays as it was: the one the keyring held, or none.
+    auto loaded = app_config_load();
+    ASSERT_TRUE(loaded) << loaded.error().display();
+    EXPECT_EQ(loaded->theme, "changed");
+    EXPECT_EQ(loaded->forge_hosts[0].token, "tok-1");
+    EXPECT_EQ(loaded->forge_hosts[1].token, std::nullopt);
+    EXPECT_TRUE(loaded->gitlab_tokens.empty());
+}
+
+TEST_F(AppConfigTest, AnOlderFilesClearTokenStaysUntilTheVaultTakesIt) {
+    write_file(file, std::string(kRequired) + "gitlab_hosts = [\"clear.example\"]\n"
+                                              "[gitlab_tokens]\n\"clear.example\" = \"tok-clear\"\n");
+    std::optional<std::string> id;
+    {
+        orv::test::FailingHelper failing;
+        for (int load = 0; load < 2; ++load) {
+            auto c = app_config_load();
+            ASSERT_TRUE(c) << c.error().display();
+            EXPECT_EQ(c->forge_hosts.at(0).token, "tok-clear");
+            EXPECT_EQ(c->gitlab_tokens.at("clear.example"), "tok-clear");
+            if (load == 0) id = c->telemetry_installation_id;
+            EXPECT_EQ(c->telemetry_installation_id, id) << "the completed file was saved";
+        }
+        const std::string text = read_file(file);
+        EXPECT_NE(text.find("[[forge_hosts]]"), std::string::npos) << text;
+        EXPECT_NE(text.find("tok-clear"), std::string::npos) << "not lost while the vault refuses it";
+    }
+    auto moved = app_config_load();
+    ASSERT_TRUE(moved) << moved.error().display();
+    EXPECT_EQ(moved->forge_hosts.at(0).token, "tok-clear");
+    EXPECT_EQ(moved->telemetry_installation_id, id);
+    EXPECT_EQ(read_file(file).find("tok-clear"), std::string::npos);
 }
 
 } // namespace

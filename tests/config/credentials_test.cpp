@@ -5,8 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "dispatch/dispatcher.hpp"
-#include "fake_vault.hpp"
 #include "git/credential_vault.hpp"
+#include "platform/credential_helper.hpp"
+#include "support/credential_helper.hpp"
 #include "support/temp_dir.hpp"
 
 namespace orv::config {
@@ -16,7 +17,6 @@ namespace fs = std::filesystem;
 using orv::test::read_file;
 using orv::test::TempHome;
 using orv::test::write_file;
-using test::FakeVault;
 
 struct CredentialsTest : ::testing::Test {
     TempHome home;
@@ -64,13 +64,14 @@ TEST_F(CredentialsTest, GlobalRunnerPassesArgumentsWholeAndReturnsNonZeroExits) 
 }
 
 TEST_F(CredentialsTest, RemoveErasesTheSecretThenTheKeyForTheTrimmedUrl) {
-    FakeVault vault;
+    auto stored = [] { return platform::git_credential_fill("https://git.example/team", "me").value(); };
     ASSERT_TRUE(git::credential_vault_store("https://git.example/team", "me", "s3cret"));
     ASSERT_TRUE(git_config_global_run({"credential.https://git.example/team.username", "me"}));
-    ASSERT_NE(vault.contents().find("s3cret"), std::string::npos);
+    ASSERT_TRUE(stored());
+    EXPECT_EQ(stored()->password, "s3cret");
 
     ASSERT_TRUE(git_credential_username_remove("  https://git.example/team ", " me "));
-    EXPECT_EQ(vault.contents().find("s3cret"), std::string::npos);
+    EXPECT_EQ(stored(), std::nullopt);
     EXPECT_EQ(read_file(gitconfig).find("git.example"), std::string::npos);
     EXPECT_TRUE(git_credential_username_remove("https://git.example/team", "me")) << "an absent key is no failure";
 
@@ -80,7 +81,7 @@ TEST_F(CredentialsTest, RemoveErasesTheSecretThenTheKeyForTheTrimmedUrl) {
 }
 
 TEST_F(CredentialsTest, AVaultFailureLeavesTheKeyInPlace) {
-    FakeVault broken(true);
+    orv::test::FailingHelper failing;
     write_file(gitconfig, read_file(gitconfig) + "[credential \"https://h.example\"]\n\tusername = u\n");
     // The broken store refuses to erase as well.
     auto r = git_credential_username_remove("https://h.example", "u");

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "core/codec.hpp"
+#include "support/credential_helper.hpp"
 #include "support/git_repo.hpp"
 #include "support/program.hpp"
 #include "support/temp_dir.hpp"
@@ -51,6 +52,51 @@ TEST(ConfigProgram, ShellExtensionAndAutostartRegisterTheRunningProgram) {
         << entry;
     EXPECT_TRUE(call_ok("autostart_set", {{"enabled", false}}).is_null());
     EXPECT_FALSE(fs::exists(home.config() / "autostart" / "orvane.desktop"));
+}
+
+TEST(ConfigProgram, SettingsWithATokenSaveAndStickThroughTheHelperBesideTheProgram) {
+    TempHome home;
+    auto cfg = call_ok("load_config");
+    cfg["theme"] = "light";
+    cfg["telemetry_installation_id"] = nullptr;
+    cfg["forge_hosts"] = Json::array({{{"host", "program.example"}, {"kind", "gitea"}, {"token", "tok-program"}}});
+    EXPECT_TRUE(call_ok("save_config", {{"cfg", cfg}}).is_null());
+    EXPECT_EQ(read_file(home.config() / "orvane" / "config.toml").find("tok-program"), std::string::npos);
+
+    EXPECT_EQ(call_ok("dismiss_first_run")["first_run_dismissed"], true);
+    auto first = call_ok("load_config");
+    auto second = call_ok("load_config");
+    EXPECT_EQ(second["first_run_dismissed"], true);
+    EXPECT_EQ(second["theme"], "light");
+    EXPECT_EQ(second["forge_hosts"][0]["token"], "tok-program");
+    ASSERT_TRUE(first["telemetry_installation_id"].is_string()) << first.dump();
+    EXPECT_EQ(second["telemetry_installation_id"], first["telemetry_installation_id"]);
+}
+
+TEST(ConfigProgram, WithoutAnyCredentialHelperASaveKeepsTheRestAndNamesTheToken) {
+    if (system_has_libsecret()) GTEST_SKIP() << "git finds a git-credential-libsecret of this machine";
+    TempHome home;
+    // The program alone in a folder: no helper beside it, none where git looks.
+    TempDir bin;
+    const fs::path program = bin / "orvane";
+    std::error_code ec;
+    fs::create_hard_link(ORV_TEST_PROGRAM, program, ec);
+    if (ec) fs::copy_file(ORV_TEST_PROGRAM, program);
+
+    auto cfg = call_ok("load_config");
+    cfg["theme"] = "light";
+    cfg["forge_hosts"] = Json::array({{{"host", "nohelper.example"}, {"kind", "gitlab"}, {"token", "tok-nohelper"}}});
+    auto r = run_program({"call", "save_config", Json{{"cfg", cfg}}.dump()}, program.string());
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("The settings were saved, but the credential vault did not store the token of forge host "
+                         "'nohelper.example' (gitlab): ORV could not locate the encrypted credential backend "
+                         "'libsecret'."),
+              std::string::npos)
+        << r.err;
+    const std::string file = read_file(home.config() / "orvane" / "config.toml");
+    EXPECT_NE(file.find("theme = \"light\""), std::string::npos) << file;
+    for (const auto& where : {file, r.out, r.err})
+        EXPECT_EQ(where.find("tok-nohelper"), std::string::npos) << where;
 }
 
 } // namespace

@@ -6,14 +6,11 @@
 
 #include "git/vault_lock.hpp"
 #include "security/policy.hpp"
-#include "support/fake_libsecret.hpp"
+#include "support/credential_helper.hpp"
 #include "support/git_repo.hpp"
 
 namespace orv::git {
 namespace {
-
-using test::FakeLibsecret;
-using test::HelperCall;
 
 const std::string kHint(kCredentialHint);
 
@@ -120,36 +117,36 @@ TEST(CredentialInput, WritesTheHelperRequest) {
     }
 }
 
-TEST(CredentialHelperInspect, RefusedValuesFallBackToLibsecretAndNeverRun) {
+TEST(CredentialHelperInspect, LibsecretIsTheBuildBesideTheProgramAndRefusedValuesFallBackToIt) {
     test::TempHome home;
-    FakeLibsecret helper;
     test::TestRepo repo;
+    const std::string shipped = test::shipped_credential_helper().string();
 
-    auto none = git_credential_helper_inspect("https://forge.example/x", repo.str());
-    ASSERT_TRUE(none) << none.error().display();
-    EXPECT_EQ(none->label, "libsecret");
+    // Not configured, named in any accepted way, or only refused values configured: the
+    // program's own build, named by its path for git as well.
+    for (const char* value : {"", "libsecret", "'git-credential-libsecret'", "LIBSECRET", "store"}) {
+        repo.try_git({"config", "--unset-all", "credential.helper"});
+        if (*value) repo.git({"config", "credential.helper", value});
+        auto h = git_credential_helper_inspect("https://forge.example/x", repo.str());
+        ASSERT_TRUE(h) << value << ": " << h.error().display();
+        EXPECT_EQ(launch_text(*h), "path " + shipped) << value;
+        EXPECT_EQ(git_credential_helper_config_value(*h), shipped) << value;
+    }
+    EXPECT_EQ(git_credential_helper_inspect("https://forge.example/x", repo.str())->label, "libsecret");
 
-    // The URL-specific store outranks the global libsecret for that host only.
-    global_config(home, "[credential]\n\thelper = libsecret\n");
-    repo.git({"config", "credential.https://forge.example.helper", "store"});
-    auto store = git_credential_helper_inspect("https://forge.example/x", repo.str());
-    ASSERT_TRUE(store) << store.error().display();
-    EXPECT_EQ(store->label, "libsecret");
-    EXPECT_EQ(launch_text(*store), "git credential-libsecret");
-
-    // A helper given by path is taken as written.
-    const std::string path = (helper.dir() / "git-credential-libsecret").string();
+    // A helper given by path is taken as written, also where the URL-specific value outranks.
+    test::FailingHelper other;
+    const std::string path = other.path().string();
     repo.git({"config", "credential.https://other.example.helper", path});
     auto by_path = git_credential_helper_inspect("https://other.example/x", repo.str());
     ASSERT_TRUE(by_path) << by_path.error().display();
     EXPECT_EQ(by_path->label, path);
     EXPECT_EQ(launch_text(*by_path), "path " + path);
-    EXPECT_TRUE(helper.calls().empty());
+    EXPECT_EQ(git_credential_helper_config_value(*by_path), path);
 }
 
 TEST(CredentialHelperInspect, FailuresNameTheBackendAndEndWithTheRemedy) {
     test::TempHome home;
-    FakeLibsecret helper;
     test::TestRepo repo;
 
     repo.git({"config", "credential.helper", "/nonexistent/git-credential-libsecret"});
@@ -170,106 +167,86 @@ TEST(CredentialHelperInspect, FailuresNameTheBackendAndEndWithTheRemedy) {
     EXPECT_EQ(text.substr(text.size() - kHint.size() - 2), ". " + kHint);
 }
 
-TEST(CredentialHelperInspect, MissingLibsecretFailsEvenWhenStoreIsConfigured) {
-    if (test::system_has_libsecret()) GTEST_SKIP() << "a real git-credential-libsecret is installed";
-    test::TempHome home;
-    global_config(home, "[credential]\n\thelper = store\n");
-    auto r = git_credential_helper_inspect("https://forge.example/x");
-    ASSERT_FALSE(r);
-    EXPECT_EQ(r.error().display(), "ORV could not locate the encrypted credential backend 'libsecret'. " + kHint);
-}
-
-TEST(CredentialVault, StoresReadsAndErasesThroughTheHelper) {
+TEST(CredentialVault, StoresReadsAndErasesInTheKeyring) {
     test::TempHome home;
     security::policy_set_cache_clear();
-    FakeLibsecret helper;
-    const std::string key = credential_vault_scoped_key("slack-bot", std::string("team-a"));
+    const std::string key = credential_vault_scoped_key("vault-round-trip", std::string("team-a"));
 
     ASSERT_TRUE(credential_vault_store(key, "orvane", "xoxb-1"));
-    auto calls = helper.calls();
-    ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0].action, "store");
-    EXPECT_EQ(calls[0].request, "protocol=orv-sec\nhost=vault\npath=slack-bot/" + key.substr(key.rfind('/') + 1) +
-                                    "\nusername=orvane\npassword=xoxb-1");
-
-    auto has = credential_vault_has("slack-bot", std::string("team-a"));
+    auto has = credential_vault_has("vault-round-trip", std::string("team-a"));
     ASSERT_TRUE(has) << has.error().display();
     EXPECT_TRUE(*has);
-    auto secret = vault_get_secret("slack-bot", std::string("team-a"));
+    auto secret = vault_get_secret("vault-round-trip", std::string("team-a"));
     ASSERT_TRUE(secret) << secret.error().display();
     EXPECT_EQ(*secret, std::optional<std::string>("xoxb-1"));
     EXPECT_TRUE(vault_lock_state().last_activity.has_value());
-    // Another scope is another secret.
-    EXPECT_EQ(*vault_get_secret("slack-bot"), std::nullopt);
-    EXPECT_FALSE(*credential_vault_has("slack-bot", std::string(" team-a")));
+    // Another scope, or another owner, is another secret.
+    EXPECT_EQ(*vault_get_secret("vault-round-trip"), std::nullopt);
+    EXPECT_FALSE(*credential_vault_has("vault-round-trip", std::string(" team-a")));
+    EXPECT_EQ(*platform::git_credential_fill(key, "orvane-sync"), std::nullopt);
 
+    // Storing again replaces the secret.
+    ASSERT_TRUE(credential_vault_store(key, "orvane", "xoxb-2"));
     auto fill = platform::git_credential_fill(key, "orvane");
-    ASSERT_TRUE(fill && *fill);
+    ASSERT_TRUE(fill && *fill) << (fill ? "nothing stored" : fill.error().display());
     EXPECT_EQ((*fill)->username, "orvane");
-    EXPECT_EQ((*fill)->password, "xoxb-1");
+    EXPECT_EQ((*fill)->password, "xoxb-2");
 
     ASSERT_TRUE(credential_vault_erase(key, "orvane"));
-    EXPECT_FALSE(*credential_vault_has("slack-bot", std::string("team-a")));
-    EXPECT_EQ(*vault_get_secret("slack-bot", std::string("team-a")), std::nullopt);
+    EXPECT_FALSE(*credential_vault_has("vault-round-trip", std::string("team-a")));
+    EXPECT_EQ(*vault_get_secret("vault-round-trip", std::string("team-a")), std::nullopt);
     // Nothing left to erase is still a success.
     EXPECT_TRUE(credential_vault_erase(key, "orvane"));
-    EXPECT_EQ(helper.secrets(), "");
 }
 
 TEST(CredentialVault, HelperFailuresAndRefusals) {
     test::TempHome home;
     security::policy_set_cache_clear();
-    FakeLibsecret helper;
 
-    auto empty = credential_vault_store("orv-sec://vault/x", "orvane", "");
+    auto empty = credential_vault_store("orv-sec://vault/failures", "orvane", "");
     ASSERT_FALSE(empty);
     EXPECT_EQ(empty.error().display(), "invalid argument: credential secret is empty");
-    EXPECT_TRUE(helper.calls().empty());
 
-    helper.seed("orv-sec://vault/x", "orvane", "s");
-    helper.fail("store");
-    helper.fail("erase");
-    helper.fail("get");
-    auto store = credential_vault_store("orv-sec://vault/x", "orvane", "s2");
-    ASSERT_FALSE(store);
-    EXPECT_EQ(store.error().display(), "The encrypted credential backend could not save this secret. " + kHint);
-    auto erase = credential_vault_erase("orv-sec://vault/x", "orvane");
-    ASSERT_FALSE(erase);
-    EXPECT_EQ(erase.error().display(), "The encrypted credential backend could not remove this secret. " + kHint);
-    // A helper that reports failure on "get" means absent, not an error.
-    EXPECT_FALSE(*credential_vault_has("x"));
-    EXPECT_EQ(*vault_get_secret("x"), std::nullopt);
+    {
+        test::FailingHelper failing;
+        auto store = credential_vault_store("orv-sec://vault/failures", "orvane", "s2");
+        ASSERT_FALSE(store);
+        EXPECT_EQ(store.error().display(), "The encrypted credential backend could not save this secret. " + kHint);
+        auto erase = credential_vault_erase("orv-sec://vault/failures", "orvane");
+        ASSERT_FALSE(erase);
+        EXPECT_EQ(erase.error().display(), "The encrypted credential backend could not remove this secret. " + kHint);
+        // A helper that reports failure on "get" means absent, not an error.
+        EXPECT_FALSE(*credential_vault_has("failures"));
+        EXPECT_EQ(*vault_get_secret("failures"), std::nullopt);
+    }
 
     // No usable helper is an error, never "absent".
     global_config(home, "[credential]\n\thelper = /nonexistent/git-credential-libsecret\n");
-    auto has = credential_vault_has("x");
+    auto has = credential_vault_has("failures");
     ASSERT_FALSE(has);
     EXPECT_EQ(has.error().display(),
               "ORV could not locate the encrypted credential backend '/nonexistent/git-credential-libsecret'. " +
                   kHint);
 }
 
-TEST(CredentialVault, LockedVaultRefusesReadsWithoutRunningTheHelper) {
+TEST(CredentialVault, LockedVaultRefusesReadsBeforeAskingTheKeyring) {
     test::TempHome home;
     security::policy_set_cache_clear(); // no policy file: 30 idle minutes
-    FakeLibsecret helper;
-    helper.seed("orv-sec://vault/x", "orvane", "s");
+    ASSERT_TRUE(credential_vault_store(credential_vault_scoped_key("vault-locked"), "orvane", "s"));
 
     vault_lock_now();
-    auto locked = vault_get_secret("x");
+    auto locked = vault_get_secret("vault-locked");
     ASSERT_FALSE(locked);
     EXPECT_EQ(locked.error().display(), "vault is locked");
 
     vault_record_activity(std::chrono::system_clock::now() - std::chrono::minutes(29));
-    EXPECT_EQ(*vault_get_secret("x"), std::optional<std::string>("s"));
-    EXPECT_EQ(helper.calls().size(), 1u);
+    EXPECT_EQ(*vault_get_secret("vault-locked"), std::optional<std::string>("s"));
 
     vault_record_activity(std::chrono::system_clock::now() - std::chrono::minutes(30) - std::chrono::seconds(1));
-    auto idle = vault_get_secret("x");
+    auto idle = vault_get_secret("vault-locked");
     ASSERT_FALSE(idle);
     EXPECT_EQ(idle.error().display(), "vault is locked");
     EXPECT_TRUE(vault_lock_state().locked);
-    EXPECT_EQ(helper.calls().size(), 1u);
 
     vault_record_activity(); // unlock for the tests that follow
 }

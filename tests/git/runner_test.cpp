@@ -9,8 +9,9 @@
 #include "core/json.hpp"
 #include "core/process.hpp"
 #include "git/credential_vault.hpp"
+#include "platform/credential_helper.hpp"
 #include "support/fake_http.hpp"
-#include "support/fake_libsecret.hpp"
+#include "support/credential_helper.hpp"
 #include "support/git_repo.hpp"
 
 namespace orv::git {
@@ -56,7 +57,6 @@ private:
 
 TEST(GitRunCli, LocalCommandsRunUnchangedAndReturnEverything) {
     test::TempHome home;
-    test::FakeLibsecret helper;
     test::TestRepo repo;
     repo.git({"remote", "add", "origin", "https://forge.example/app.git"});
     repo.write("bin.txt", std::string("ok \xff\xfe end\n"));
@@ -89,8 +89,6 @@ TEST(GitRunCli, LocalCommandsRunUnchangedAndReturnEverything) {
         R"({"stdout":"","stderr":"fatal: Needed a single revision\n","exit_code":128,"command":"git rev-parse --verify nope"})");
     EXPECT_EQ(json::to_text(git_cli_output_serialize({"", "", std::nullopt, "git x"})),
               R"({"stdout":"","stderr":"","exit_code":null,"command":"git x"})");
-
-    EXPECT_TRUE(helper.calls().empty());
 
     const std::string nowhere = (repo.path() / "missing").string();
     auto io = git_run_cli(nowhere, {"status"});
@@ -177,10 +175,12 @@ TEST(IsHttpRemoteUrl, OnlyAbsoluteHttpUrls) {
 }
 
 // A repository whose remotes cover the override rules: origin with a separate push URL, an HTTP
-// mirror with a helper of its own, an SSH remote; a refused store helper configured for all.
+// mirror with a helper of its own (never run here), an SSH remote; a refused store helper
+// configured for all, so that the shipped libsecret is forced.
 class CredentialArgs : public ::testing::Test {
 protected:
     void SetUp() override {
+        test::write_file(own_helper(), "#!/bin/sh\nexit 1\n");
         repo.git({"remote", "add", "origin", "https://Forge.Example/team/app.git"});
         repo.git({"config", "remote.origin.pushurl", "https://push.example:8443/team/app.git"});
         repo.git({"remote", "add", "mirror", "http://mirror.example:80/app.git"});
@@ -188,7 +188,7 @@ protected:
         repo.git({"config", "credential.helper", "store"});
         repo.git({"config", "credential.http://mirror.example.helper", own_helper()});
     }
-    std::string own_helper() const { return (helper.dir() / "git-credential-libsecret").string(); }
+    std::string own_helper() const { return (helper_dir.path() / "git-credential-libsecret").string(); }
     Args args(const Args& a) {
         auto r = git_credential_helper_args(repo.str(), a);
         EXPECT_TRUE(r) << r.error().display();
@@ -196,8 +196,9 @@ protected:
     }
 
     test::TempHome home;
-    test::FakeLibsecret helper;
+    test::TempDir helper_dir;
     test::TestRepo repo;
+    const std::string libsecret = test::shipped_credential_helper().string();
 };
 
 TEST_F(CredentialArgs, ForcesTheVerifiedHelperPerHttpUrl) {
@@ -209,18 +210,18 @@ TEST_F(CredentialArgs, ForcesTheVerifiedHelperPerHttpUrl) {
         std::vector<std::pair<std::string, std::string>> scopes; // empty: unchanged
     };
     const Case cases[] = {
-        {{"fetch", "origin"}, "libsecret", {{forge, "libsecret"}}},
-        {{"fetch"}, "libsecret", {{forge, "libsecret"}}},
-        {{"-v", "pull"}, "libsecret", {{forge, "libsecret"}}},
-        {{"push", "origin", "main"}, "libsecret", {{push, "libsecret"}}},
+        {{"fetch", "origin"}, libsecret, {{forge, libsecret}}},
+        {{"fetch"}, libsecret, {{forge, libsecret}}},
+        {{"-v", "pull"}, libsecret, {{forge, libsecret}}},
+        {{"push", "origin", "main"}, libsecret, {{push, libsecret}}},
         {{"fetch", "mirror"}, own_helper(), {{mirror, own_helper()}}},
         // Sorted by URL text: the mirror's helper becomes the global one.
-        {{"push", "--all"}, own_helper(), {{mirror, own_helper()}, {push, "libsecret"}}},
-        {{"remote", "update"}, "libsecret", {{forge, "libsecret"}}},
-        {{"lfs", "fetch"}, "libsecret", {{forge, "libsecret"}}},
-        {{"lfs", "push", "origin"}, "libsecret", {{push, "libsecret"}}},
-        {{"fetch", "https://Other.Example:443/x.git"}, "libsecret", {{"https://other.example", "libsecret"}}},
-        {{"clone", "https://forge.example/new.git", "/nonexistent/dest"}, "libsecret", {{forge, "libsecret"}}},
+        {{"push", "--all"}, own_helper(), {{mirror, own_helper()}, {push, libsecret}}},
+        {{"remote", "update"}, libsecret, {{forge, libsecret}}},
+        {{"lfs", "fetch"}, libsecret, {{forge, libsecret}}},
+        {{"lfs", "push", "origin"}, libsecret, {{push, libsecret}}},
+        {{"fetch", "https://Other.Example:443/x.git"}, libsecret, {{"https://other.example", libsecret}}},
+        {{"clone", "https://forge.example/new.git", "/nonexistent/dest"}, libsecret, {{forge, libsecret}}},
         {{"fetch", "sshrem"}, "", {}},
         {{"fetch", "git@forge.example:team/app.git"}, "", {}},
         {{"fetch", "file:///srv/app.git"}, "", {}},
@@ -237,7 +238,6 @@ TEST_F(CredentialArgs, ForcesTheVerifiedHelperPerHttpUrl) {
             label += a + " ";
         EXPECT_EQ(args(c.in), c.scopes.empty() ? c.in : overrides(c.global, c.scopes, c.in)) << label;
     }
-    EXPECT_TRUE(helper.calls().empty());
 }
 
 TEST_F(CredentialArgs, SubmoduleUpdateResolvesTheSelectedSubmodules) {
@@ -251,11 +251,11 @@ TEST_F(CredentialArgs, SubmoduleUpdateResolvesTheSelectedSubmodules) {
 
     const std::string ui = "https://ui.example", core = "https://core.example";
     EXPECT_EQ(args({"submodule", "update", "--", "libs/ui"}),
-              overrides("libsecret", {{ui, "libsecret"}}, {"submodule", "update", "--", "libs/ui"}));
+              overrides(libsecret, {{ui, libsecret}}, {"submodule", "update", "--", "libs/ui"}));
     EXPECT_EQ(args({"submodule", "update", "--init", "--", "core"}),
-              overrides("libsecret", {{core, "libsecret"}}, {"submodule", "update", "--init", "--", "core"}));
+              overrides(libsecret, {{core, libsecret}}, {"submodule", "update", "--init", "--", "core"}));
     EXPECT_EQ(args({"submodule", "update"}),
-              overrides("libsecret", {{core, "libsecret"}, {ui, "libsecret"}}, {"submodule", "update"}));
+              overrides(libsecret, {{core, libsecret}, {ui, libsecret}}, {"submodule", "update"}));
     EXPECT_EQ(args({"submodule", "update", "--", "tools"}), (Args{"submodule", "update", "--", "tools"}));
     // Found from a folder inside the work tree.
     test::write_file(repo.path() / "src" / "x.txt", "x\n");
@@ -278,20 +278,10 @@ TEST(GitRunCli, UnverifiableHelperRefusesBeforeGitStarts) {
               "ORV could not locate the encrypted credential backend '/nonexistent/git-credential-libsecret'. " +
                   std::string(kCredentialHint));
     EXPECT_TRUE(remote.requests().empty());
-
-    // A plain-text store is replaced by libsecret; without libsecret nothing runs at all.
-    if (test::system_has_libsecret()) return;
-    repo.git({"config", "credential.helper", "store"});
-    auto store = git_run_cli(repo.str(), {"fetch", "origin"});
-    ASSERT_FALSE(store);
-    EXPECT_EQ(store.error().display(),
-              "ORV could not locate the encrypted credential backend 'libsecret'. " + std::string(kCredentialHint));
-    EXPECT_TRUE(remote.requests().empty());
 }
 
 TEST(GitRunCli, FetchThatWantsAPasswordFailsInsteadOfPrompting) {
     test::TempHome home;
-    test::FakeLibsecret helper;
     AuthWall remote;
     test::TestRepo repo;
     repo.git({"remote", "add", "origin", remote.url()});
@@ -304,10 +294,6 @@ TEST(GitRunCli, FetchThatWantsAPasswordFailsInsteadOfPrompting) {
     EXPECT_EQ(r->stderr_text,
               "fatal: could not read Username for 'http://" + remote.host() + "': terminal prompts disabled\n");
 
-    auto calls = helper.calls();
-    ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0].action, "get");
-    EXPECT_EQ(calls[0].request, "protocol=http\nhost=" + remote.host());
     auto requests = remote.requests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].path, "/repo.git/info/refs");
@@ -317,7 +303,6 @@ TEST(GitRunCli, FetchThatWantsAPasswordFailsInsteadOfPrompting) {
 
 TEST(GitRunCli, GitUsesTheSecretTheVaultStored) {
     test::TempHome home;
-    test::FakeLibsecret helper;
     AuthWall remote;
     test::TestRepo repo;
     repo.git({"remote", "add", "origin", remote.url()});
@@ -333,12 +318,10 @@ TEST(GitRunCli, GitUsesTheSecretTheVaultStored) {
     auto requests = remote.requests();
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[1].header("Authorization"), "Basic YWxpY2U6cHc="); // alice:pw
-    // git rejects the refused secret through the same helper.
-    auto calls = helper.calls();
-    ASSERT_EQ(calls.size(), 3u);
-    EXPECT_EQ(calls[1].action, "get");
-    EXPECT_EQ(calls[2].action, "erase");
-    EXPECT_EQ(helper.secrets(), "");
+    // git rejects the refused secret through the same helper: it is gone from the keyring.
+    auto left = platform::git_credential_fill("http://" + remote.host(), "alice");
+    ASSERT_TRUE(left) << left.error().display();
+    EXPECT_EQ(*left, std::nullopt);
 }
 
 } // namespace

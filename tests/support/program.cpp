@@ -102,9 +102,9 @@ std::optional<int> Program::wait(std::chrono::milliseconds wait) {
     }
 }
 
-Finished run_program(const std::vector<std::string>& args) {
+Finished run_program(const std::vector<std::string>& args, const std::string& program) {
     process::Options o;
-    o.argv = {ORV_TEST_PROGRAM};
+    o.argv = {program};
     o.argv.insert(o.argv.end(), args.begin(), args.end());
     o.timeout = std::chrono::seconds(60);
     auto r = process::run(o);

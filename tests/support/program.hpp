@@ -35,11 +35,11 @@ private:
     std::optional<int> status_;
 };
 
-// Runs the program to its end: exit code, stdout and stderr.
+// Runs the program (or a copy of it elsewhere) to its end: exit code, stdout and stderr.
 struct Finished {
     int code;
     std::string out, err;
 };
-Finished run_program(const std::vector<std::string>& args);
+Finished run_program(const std::vector<std::string>& args, const std::string& program = ORV_TEST_PROGRAM);
 
 } // namespace orv::test
