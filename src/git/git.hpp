@@ -2,6 +2,7 @@
 // Repository access through libgit2: owned handles, the error mapping every libgit2 failure
 // passes through, and the one way a repository is opened.
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -57,6 +58,18 @@ void git_owner_validation_setup();
 
 // 40 lower-case hexadecimal digits.
 std::string oid_hex(const git_oid& oid);
+
+// Object ids as keys of unordered containers.
+struct OidHash {
+    std::size_t operator()(const git_oid& o) const {
+        std::size_t h;
+        std::memcpy(&h, o.id, sizeof h);
+        return h;
+    }
+};
+struct OidEq {
+    bool operator()(const git_oid& a, const git_oid& b) const { return git_oid_equal(&a, &b); }
+};
 
 // A path's bytes as text: invalid UTF-8 replaced, backslashes turned into forward slashes.
 std::string path_to_forward_slashes(const char* path);

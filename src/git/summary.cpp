@@ -4,6 +4,7 @@
 #include "git/git.hpp"
 #include "git/path_name.hpp"
 #include "git/remotes.hpp"
+#include "git/revision_walk.hpp"
 
 namespace orv::git {
 namespace {
@@ -72,8 +73,7 @@ Result<Upstream> read_upstream(git_repository* repo, const git_oid& head_commit)
     const char* name = nullptr;
     if (git_branch_name(&name, up.get()) == 0) u.name = utf8_text(name);
     if (const git_oid* target = git_reference_target(up.get())) {
-        std::size_t ahead = 0, behind = 0;
-        ORV_TRY(check(git_graph_ahead_behind(&ahead, &behind, repo, &head_commit, target)));
+        auto [ahead, behind] = ORV_TRY(ahead_behind(repo, head_commit, *target));
         u.ahead = static_cast<std::uint32_t>(ahead);
         u.behind = static_cast<std::uint32_t>(behind);
     }
@@ -135,7 +135,7 @@ Result<RepoSummary> git_head_branch_and_remote(std::string_view repo_path, const
         git_commit* raw = nullptr;
         if (git_commit_lookup(&raw, repo.get(), &*head.commit) == 0) {
             Commit commit(raw);
-            s.last_commit = git_commit_log_entry(raw);
+            s.last_commit = git_commit_log_entry(raw, ShallowCommits(repo.get()));
         }
     }
 
