@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "core/text.hpp"
+#include "git/readable_index.hpp"
 #include "git/shallow.hpp"
 
 namespace orv::git {
@@ -266,6 +267,7 @@ Result<std::string> file_diff_lines(std::string_view repo_path, std::string_view
     opts.flags |= GIT_DIFF_DISABLE_PATHSPEC_MATCH;
 
     git_diff* diff_raw = nullptr;
+    auto view = ORV_TRY(ReadableIndex::attach(repo.get()));
     if (staged) {
         // An unborn HEAD compares the index with the empty tree: every staged line is new.
         Tree head_tree;

@@ -44,8 +44,13 @@ using BranchIterator = Owned<git_branch_iterator, git_branch_iterator_free>;
 using Submodule = Owned<git_submodule, git_submodule_free>;
 using Mailmap = Owned<git_mailmap, git_mailmap_free>;
 
-// The libgit2 error of the failed call `rc` as the program's Git error.
+// The libgit2 error of the failed call `rc` as the program's Git error. libgit2 refusing a
+// split index is told in plain words instead: only readers get a readable copy of such an index
+// (git/readable_index.hpp); a change to it is refused.
 AppError error_from(int rc);
+
+// Whether libgit2's last failure was an index it cannot read because git keeps it split.
+bool split_index_failure();
 // Ok for rc >= 0, otherwise the Git error.
 Result<void> check(int rc);
 

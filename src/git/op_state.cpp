@@ -5,6 +5,7 @@
 #include "core/log.hpp"
 #include "core/text.hpp"
 #include "git/git.hpp"
+#include "git/readable_index.hpp"
 
 ORV_LOG_TARGET("orvane_lib::git::op_state")
 
@@ -58,6 +59,8 @@ Result<MergeState> git_merge_state(std::string_view repo_path) {
     s.reverting = exists(gitdir, "REVERT_HEAD");
     s.bisecting = exists(gitdir, "BISECT_LOG");
 
+    auto view = ReadableIndex::attach(repo.get());
+    if (!view) lg().debug("index read as it is: {}", view.error().display());
     git_index* raw_index = nullptr;
     if (git_repository_index(&raw_index, repo.get()) < 0) {
         lg().debug("no index to count conflicts in: {}", error_from(-1).display());
@@ -84,6 +87,7 @@ Result<MergeState> git_merge_state(std::string_view repo_path) {
 Result<std::vector<ConflictFile>> git_conflict_files(std::string_view repo_path) {
     Repo repo = ORV_TRY(git_open_repo(repo_path));
     std::string kind = merge_kind(git_repository_path(repo.get()));
+    auto view = ORV_TRY(ReadableIndex::attach(repo.get()));
     git_index* raw_index = nullptr;
     ORV_TRY(check(git_repository_index(&raw_index, repo.get())));
     Index index(raw_index);

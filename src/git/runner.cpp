@@ -251,6 +251,11 @@ std::string git_noop_editor_path() {
 }
 
 Result<GitCliOutput> git_run_cli(std::string_view repo_path, const std::vector<std::string>& args) {
+    return git_run_cli(repo_path, args, {});
+}
+
+Result<GitCliOutput> git_run_cli(std::string_view repo_path, const std::vector<std::string>& args,
+                                 const std::vector<std::pair<std::string, std::string>>& env) {
     auto argv = ORV_TRY(git_credential_helper_args(repo_path, args));
 
     process::Options cmd;
@@ -263,6 +268,7 @@ Result<GitCliOutput> git_run_cli(std::string_view repo_path, const std::vector<s
         {"GIT_TERMINAL_PROMPT", "0"}, {"GCM_INTERACTIVE", "Never"},    {"GIT_ASKPASS", ""}, {"SSH_ASKPASS", ""},
         {"GIT_EDITOR", editor},       {"GIT_SEQUENCE_EDITOR", editor}, {"EDITOR", editor},  {"VISUAL", editor}};
     git_runner_safe_directory_env(cmd);
+    cmd.env_set.insert(cmd.env_set.end(), env.begin(), env.end());
     cmd.stdout_cap = SIZE_MAX;
     cmd.stderr_cap = SIZE_MAX;
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/codec.hpp"
@@ -31,6 +32,9 @@ ORV_RECORD(GitCliOutput, field("stdout", &GitCliOutput::stdout_text), field("std
 // Network commands refuse to start unless every HTTP(S) remote involved has a verified
 // encrypted credential helper.
 Result<GitCliOutput> git_run_cli(std::string_view repo_path, const std::vector<std::string>& args);
+// The same with further environment variables for this one run.
+Result<GitCliOutput> git_run_cli(std::string_view repo_path, const std::vector<std::string>& args,
+                                 const std::vector<std::pair<std::string, std::string>>& env);
 
 // The record as the commands that answer with it write it.
 Json git_cli_output_serialize(const GitCliOutput& out);
