@@ -25,9 +25,9 @@ bool is_dir(const std::string& gitdir, const char* name) {
     return ::lstat((gitdir + name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool rebasing(const std::string& gitdir) {
-    return exists(gitdir, "REBASE_HEAD") || is_dir(gitdir, "rebase-merge") || is_dir(gitdir, "rebase-apply");
-}
+// A rebase (or git am) runs while its folder exists. REBASE_HEAD alone proves nothing: git
+// can leave it behind after a rebase has finished.
+bool rebasing(const std::string& gitdir) { return is_dir(gitdir, "rebase-merge") || is_dir(gitdir, "rebase-apply"); }
 
 std::string merge_kind(const std::string& gitdir) {
     if (exists(gitdir, "MERGE_HEAD")) return "merge";
