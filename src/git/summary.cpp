@@ -18,12 +18,6 @@ std::optional<std::string> utf8_text(const char* s) {
     return std::string(s);
 }
 
-std::string replace_all(std::string s, std::string_view what) {
-    for (auto at = s.find(what); at != std::string::npos; at = s.find(what, at))
-        s.erase(at, what.size());
-    return s;
-}
-
 struct Head {
     std::optional<std::string> branch;
     bool detached = false;
@@ -40,8 +34,9 @@ Result<Head> read_head(git_repository* repo) {
         git_reference* sym = nullptr;
         if (git_reference_lookup(&sym, repo, "HEAD") == 0) {
             Reference ref(sym);
+            // Only the leading prefix goes: "refs/heads/" inside a branch name is part of it.
             if (auto target = utf8_text(git_reference_symbolic_target(sym)))
-                h.branch = replace_all(*target, "refs/heads/");
+                h.branch = text::starts_with(*target, "refs/heads/") ? target->substr(11) : *target;
         }
         return h;
     }
