@@ -7,6 +7,7 @@
 #include "core/log.hpp"
 #include "core/text.hpp"
 #include "git/git.hpp"
+#include "git/revision_walk.hpp"
 
 ORV_LOG_TARGET("orvane_lib::analytics::sync")
 
@@ -43,15 +44,14 @@ int on_diff_line(const git_diff_delta* delta, const git_diff_hunk*, const git_di
     return 0;
 }
 
-// Per-file line counts of a commit against its first parent (the empty tree for a root).
-Result<void> count_lines(git_repository* repo, git_commit* commit, CommitRow& row) {
+// Per-file line counts of a commit against its first parent (the empty tree for a root or a
+// shallow clone's boundary commit).
+Result<void> count_lines(git_repository* repo, git_commit* commit, const git::ShallowCommits& shallow, CommitRow& row) {
     git_tree* raw_tree = nullptr;
     if (git_commit_tree(&raw_tree, commit) < 0) return {}; // recorded without files
     git::Tree tree(raw_tree);
     git::Tree parent_tree;
-    git_commit* raw_parent = nullptr;
-    if (git_commit_parentcount(commit) > 0 && git_commit_parent(&raw_parent, commit, 0) == 0) {
-        git::Commit parent(raw_parent);
+    if (git::Commit parent = shallow.first_parent(commit)) {
         git_tree* pt = nullptr;
         if (git_commit_tree(&pt, parent.get()) == 0) parent_tree.reset(pt);
     }
@@ -71,7 +71,7 @@ Result<void> count_lines(git_repository* repo, git_commit* commit, CommitRow& ro
     return {};
 }
 
-Result<CommitRow> commit_row(git_repository* repo, git_commit* commit) {
+Result<CommitRow> commit_row(git_repository* repo, git_commit* commit, const git::ShallowCommits& shallow) {
     CommitRow row;
     row.oid = git::oid_hex(*git_commit_id(commit));
     if (const git_signature* a = git_commit_author(commit)) {
@@ -80,9 +80,9 @@ Result<CommitRow> commit_row(git_repository* repo, git_commit* commit) {
     }
     row.message = first_chars(utf8_or_empty(git_commit_summary(commit)), kMessageChars);
     row.ts = static_cast<std::int64_t>(git_commit_time(commit));
-    row.parent_count = static_cast<std::int64_t>(git_commit_parentcount(commit));
+    row.parent_count = static_cast<std::int64_t>(shallow.parent_count(commit));
     row.is_merge = row.parent_count >= 2;
-    if (!row.is_merge) ORV_TRY(count_lines(repo, commit, row));
+    if (!row.is_merge) ORV_TRY(count_lines(repo, commit, shallow, row));
     return row;
 }
 
@@ -141,30 +141,33 @@ Result<std::uint64_t> sync_repo(std::string_view repo_path, const std::optional<
         return 0;
     }
 
-    git_revwalk* raw_walk = nullptr;
-    ORV_TRY(git::check(git_revwalk_new(&raw_walk, repo.get())));
-    git::Revwalk walk(raw_walk);
-    ORV_TRY(git::check(git_revwalk_sorting(walk.get(), GIT_SORT_TIME)));
-    ORV_TRY(git::check(git_revwalk_push(walk.get(), &head_id)));
+    auto walk = ORV_TRY(git::RevisionWalk::create(repo.get()));
+    ORV_TRY(walk.sorting(GIT_SORT_TIME));
+    ORV_TRY(walk.push(head_id));
     if (state.last_indexed_oid) {
         git_oid last{};
         // A last head that is gone or unreadable leaves the whole history to walk.
-        if (git_oid_fromstr(&last, state.last_indexed_oid->c_str()) == 0) (void)git_revwalk_hide(walk.get(), &last);
+        if (git_oid_fromstr(&last, state.last_indexed_oid->c_str()) == 0) {
+            if (auto hidden = walk.hide(last); !hidden)
+                lg().debug("{}: whole history synced again: {}", path, hidden.error().display());
+        }
     }
 
     std::uint64_t written = 0, seen = 0;
     std::vector<CommitRow> batch;
     batch.reserve(kSyncBatch);
-    git_oid id{};
     for (;;) {
-        int rc = git_revwalk_next(&id, walk.get());
-        if (rc == GIT_ITEROVER) break;
-        if (rc < 0) continue;
+        auto id = walk.next();
+        if (id && !*id) break;
+        if (!id) {
+            lg().debug("{}: walk step passed over: {}", path, id.error().display());
+            continue;
+        }
         git_commit* raw_commit = nullptr;
-        if (git_commit_lookup(&raw_commit, repo.get(), &id) < 0) continue;
+        if (git_commit_lookup(&raw_commit, repo.get(), &**id) < 0) continue;
         git::Commit commit(raw_commit);
         ++seen;
-        batch.push_back(ORV_TRY(commit_row(repo.get(), commit.get())));
+        batch.push_back(ORV_TRY(commit_row(repo.get(), commit.get(), walk.shallow())));
         if (batch.size() == kSyncBatch) {
             written += ORV_TRY(insert_commits(path, batch));
             batch.clear();

@@ -6,8 +6,12 @@
 #include <utility>
 
 #include "core/json.hpp"
+#include "core/log.hpp"
 #include "core/text.hpp"
 #include "git/git.hpp"
+#include "git/revision_walk.hpp"
+
+ORV_LOG_TARGET("orvane_lib::git::branches")
 
 namespace orv::git {
 namespace {
@@ -51,9 +55,10 @@ public:
     std::pair<std::uint32_t, std::uint32_t> ahead_behind(const git_oid& local, const git_oid& upstream) {
         auto [it, fresh] = counts_.try_emplace(raw_key(local) + raw_key(upstream));
         if (fresh) {
-            std::size_t ahead = 0, behind = 0;
-            if (git_graph_ahead_behind(&ahead, &behind, repo_, &local, &upstream) == 0)
-                it->second = {static_cast<std::uint32_t>(ahead), static_cast<std::uint32_t>(behind)};
+            if (auto counts = git::ahead_behind(repo_, local, upstream))
+                it->second = {static_cast<std::uint32_t>(counts->first), static_cast<std::uint32_t>(counts->second)};
+            else
+                lg().debug("no ahead/behind count: {}", counts.error().display());
         }
         return it->second;
     }
@@ -415,17 +420,16 @@ Result<std::vector<CommitDetail>> git_rebase_plan(std::string_view path, std::st
     if (rc < 0) return fail(AppError::other("cannot resolve HEAD: " + libgit2_text(rc)));
     Object head_commit(head_commit_raw);
 
-    git_revwalk* walk_raw = nullptr;
-    ORV_TRY(check(git_revwalk_new(&walk_raw, repo.get())));
-    Revwalk walk(walk_raw);
-    ORV_TRY(check(git_revwalk_push(walk.get(), git_object_id(head_commit.get()))));
-    ORV_TRY(check(git_revwalk_hide(walk.get(), git_object_id(base_commit.get()))));
-    ORV_TRY(check(git_revwalk_sorting(walk.get(), GIT_SORT_TOPOLOGICAL | GIT_SORT_REVERSE)));
+    auto walk = ORV_TRY(RevisionWalk::create(repo.get()));
+    ORV_TRY(walk.push(*git_object_id(head_commit.get())));
+    ORV_TRY(walk.hide(*git_object_id(base_commit.get())));
+    ORV_TRY(walk.sorting(GIT_SORT_TOPOLOGICAL | GIT_SORT_REVERSE));
 
     std::vector<CommitDetail> plan;
-    git_oid id;
-    while ((rc = git_revwalk_next(&id, walk.get())) != GIT_ITEROVER) {
-        ORV_TRY(check(rc));
+    for (;;) {
+        auto next = ORV_TRY(walk.next());
+        if (!next) break;
+        const git_oid& id = *next;
         git_commit* c_raw = nullptr;
         ORV_TRY(check(git_commit_lookup(&c_raw, repo.get(), &id)));
         Commit c(c_raw);

@@ -238,6 +238,7 @@ bool CommitGraphFile::parents(std::uint32_t pos, std::vector<std::uint32_t>& out
 }
 
 std::unique_ptr<CommitGraphFile> open_commit_graph(git_repository* repo) {
+    if (ShallowCommits(repo).any()) return nullptr;
     git_buf objects = GIT_BUF_INIT;
     std::unique_ptr<CommitGraphFile> g;
     if (git_repository_item_path(&objects, repo, GIT_REPOSITORY_ITEM_OBJECTS) == 0)
@@ -246,7 +247,7 @@ std::unique_ptr<CommitGraphFile> open_commit_graph(git_repository* repo) {
     return g;
 }
 
-CommitSource::CommitSource(git_repository* repo) : repo_(repo), graph_(open_commit_graph(repo)) {}
+CommitSource::CommitSource(git_repository* repo) : repo_(repo), shallow_(repo), graph_(open_commit_graph(repo)) {}
 CommitSource::~CommitSource() = default;
 
 Result<void> CommitSource::read(const git_oid& id, CommitFacts& out) {
@@ -265,8 +266,7 @@ Result<void> CommitSource::read(const git_oid& id, CommitFacts& out) {
     Commit c(raw);
     out.time = static_cast<std::int64_t>(git_commit_time(raw));
     out.tree = *git_commit_tree_id(raw);
-    for (unsigned k = 0, n = git_commit_parentcount(raw); k < n; ++k)
-        out.parents.push_back(*git_commit_parent_id(raw, k));
+    out.parents = shallow_.parents(raw);
     return {};
 }
 

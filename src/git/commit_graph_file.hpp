@@ -13,6 +13,7 @@
 #include <git2.h>
 
 #include "core/error.hpp"
+#include "git/shallow.hpp"
 
 namespace orv::git {
 
@@ -54,7 +55,8 @@ struct CommitFacts {
     std::vector<git_oid> parents;
 };
 
-// Commit facts from the commit-graph when it holds the commit, else from the commit object.
+// Commit facts from the commit-graph when it holds the commit, else from the commit object;
+// the commits at a shallow clone's boundary have no parents.
 class CommitSource {
 public:
     explicit CommitSource(git_repository* repo);
@@ -64,11 +66,13 @@ public:
 
 private:
     git_repository* repo_;
+    ShallowCommits shallow_;
     std::unique_ptr<CommitGraphFile> graph_;
     std::vector<std::uint32_t> scratch_;
 };
 
-// The commit-graph of a repository's object folder, or null.
+// The commit-graph of a repository's object folder, or null. A shallow clone has none: as for
+// git, a graph written before the history was cut would lead past the boundary.
 std::unique_ptr<CommitGraphFile> open_commit_graph(git_repository* repo);
 
 } // namespace orv::git

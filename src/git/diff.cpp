@@ -4,6 +4,8 @@
 #include <limits>
 
 #include "core/text.hpp"
+#include "git/readable_index.hpp"
+#include "git/shallow.hpp"
 
 namespace orv::git {
 namespace {
@@ -139,15 +141,12 @@ Result<Diff> git_commit_first_parent_diff(git_repository* repo, std::string_view
     ORV_TRY(check(git_commit_tree(&tree_raw, commit.get())));
     Tree tree(tree_raw);
 
+    // A first parent that cannot be read counts as none, as does the parent of a commit at a
+    // shallow clone's boundary: the commit is compared with nothing.
     Tree parent_tree;
-    if (git_commit_parentcount(commit.get()) > 0) {
-        git_commit* parent = nullptr;
-        // A first parent that cannot be read counts as none: the commit is compared with nothing.
-        if (git_commit_parent(&parent, commit.get(), 0) == 0) {
-            Commit owned(parent);
-            git_tree* pt = nullptr;
-            if (git_commit_tree(&pt, parent) == 0) parent_tree.reset(pt);
-        }
+    if (Commit parent = ShallowCommits(repo).first_parent(commit.get())) {
+        git_tree* pt = nullptr;
+        if (git_commit_tree(&pt, parent.get()) == 0) parent_tree.reset(pt);
     }
 
     git_diff_options opts = GIT_DIFF_OPTIONS_INIT;
@@ -268,6 +267,7 @@ Result<std::string> file_diff_lines(std::string_view repo_path, std::string_view
     opts.flags |= GIT_DIFF_DISABLE_PATHSPEC_MATCH;
 
     git_diff* diff_raw = nullptr;
+    auto view = ORV_TRY(ReadableIndex::attach(repo.get()));
     if (staged) {
         // An unborn HEAD compares the index with the empty tree: every staged line is new.
         Tree head_tree;

@@ -10,6 +10,7 @@
 
 #include "core/text.hpp"
 #include "git/git.hpp"
+#include "git/readable_index.hpp"
 
 namespace orv::git {
 
@@ -29,6 +30,11 @@ std::string blob_bytes(const git_blob* blob) {
 }
 
 std::optional<std::string> index_blob(git_repository* repo, const std::string& path, Result<void>& error) {
+    auto view = ReadableIndex::attach(repo);
+    if (!view) {
+        error = fail(view.error());
+        return std::nullopt;
+    }
     git_index* raw = nullptr;
     if (int rc = git_repository_index(&raw, repo); rc < 0) {
         error = fail(error_from(rc));

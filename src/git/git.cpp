@@ -1,13 +1,24 @@
 #include "git/git.hpp"
 
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 
 #include "core/text.hpp"
 
 namespace orv::git {
 
+bool split_index_failure() {
+    const git_error* e = git_error_last();
+    return e && e->klass == GIT_ERROR_INDEX && e->message &&
+           std::strstr(e->message, "unsupported mandatory extension: 'link'");
+}
+
 AppError error_from(int rc) {
+    if (split_index_failure())
+        return AppError::other("the index of this repository is split (core.splitIndex), which only git itself can "
+                               "change; stage and commit with git, or turn it off with `git update-index "
+                               "--no-split-index`");
     const git_error* e = git_error_last();
     std::string message = e && e->message ? e->message : "unknown error";
     int klass = e ? e->klass : 0;

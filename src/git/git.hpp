@@ -2,6 +2,7 @@
 // Repository access through libgit2: owned handles, the error mapping every libgit2 failure
 // passes through, and the one way a repository is opened.
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -43,8 +44,13 @@ using BranchIterator = Owned<git_branch_iterator, git_branch_iterator_free>;
 using Submodule = Owned<git_submodule, git_submodule_free>;
 using Mailmap = Owned<git_mailmap, git_mailmap_free>;
 
-// The libgit2 error of the failed call `rc` as the program's Git error.
+// The libgit2 error of the failed call `rc` as the program's Git error. libgit2 refusing a
+// split index is told in plain words instead: only readers get a readable copy of such an index
+// (git/readable_index.hpp); a change to it is refused.
 AppError error_from(int rc);
+
+// Whether libgit2's last failure was an index it cannot read because git keeps it split.
+bool split_index_failure();
 // Ok for rc >= 0, otherwise the Git error.
 Result<void> check(int rc);
 
@@ -57,6 +63,18 @@ void git_owner_validation_setup();
 
 // 40 lower-case hexadecimal digits.
 std::string oid_hex(const git_oid& oid);
+
+// Object ids as keys of unordered containers.
+struct OidHash {
+    std::size_t operator()(const git_oid& o) const {
+        std::size_t h;
+        std::memcpy(&h, o.id, sizeof h);
+        return h;
+    }
+};
+struct OidEq {
+    bool operator()(const git_oid& a, const git_oid& b) const { return git_oid_equal(&a, &b); }
+};
 
 // A path's bytes as text: invalid UTF-8 replaced, backslashes turned into forward slashes.
 std::string path_to_forward_slashes(const char* path);

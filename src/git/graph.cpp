@@ -6,8 +6,13 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "core/log.hpp"
 #include "core/text.hpp"
 #include "git/git.hpp"
+#include "git/history_walk.hpp"
+#include "git/revision_walk.hpp"
+
+ORV_LOG_TARGET("orvane_lib::git::graph")
 
 namespace orv::git {
 namespace {
@@ -35,11 +40,10 @@ AuthorOf author_of(const git_commit* c, const char* unnamed) {
 std::string summary_of(git_commit* c) { return utf8_or(git_commit_summary(c), ""); }
 
 // HEAD's history, newest first; an unborn HEAD gives an empty walk.
-Result<Revwalk> head_walk(git_repository* repo) {
-    git_revwalk* raw = nullptr;
-    ORV_TRY(check(git_revwalk_new(&raw, repo)));
-    Revwalk walk(raw);
-    (void)git_revwalk_push_head(walk.get());
+Result<RevisionWalk> head_walk(git_repository* repo) {
+    auto walk = ORV_TRY(RevisionWalk::create(repo));
+    git_oid head;
+    if (head_commit_id(repo, &head) == 0) (void)walk.push(head);
     return walk;
 }
 
@@ -48,13 +52,13 @@ Result<Revwalk> head_walk(git_repository* repo) {
 // `errors_use_position`, and is otherwise skipped (a bounded number of times, so that a walk
 // stuck on an error cannot spin).
 template <class F>
-void walk_positions(git_repository* repo, git_revwalk* walk, std::uint32_t limit, bool errors_use_position, F&& fn) {
+void walk_positions(git_repository* repo, RevisionWalk& walk, std::uint32_t limit, bool errors_use_position, F&& fn) {
     std::uint32_t pos = 0, skipped = 0;
     while (pos < limit) {
-        git_oid id;
-        int rc = git_revwalk_next(&id, walk);
-        if (rc == GIT_ITEROVER) break;
-        if (rc < 0) {
+        auto id = walk.next();
+        if (id && !*id) break;
+        if (!id) {
+            lg().debug("graph walk passes over an error: {}", id.error().display());
             if (errors_use_position)
                 ++pos;
             else if (++skipped > limit)
@@ -62,7 +66,7 @@ void walk_positions(git_repository* repo, git_revwalk* walk, std::uint32_t limit
             continue;
         }
         git_commit* raw = nullptr;
-        if (git_commit_lookup(&raw, repo, &id) == 0) {
+        if (git_commit_lookup(&raw, repo, &**id) == 0) {
             Commit c(raw);
             fn(pos, c.get());
         }
@@ -119,9 +123,10 @@ Result<CommitGraph3d> git_commit_graph_3d(std::string_view path, std::uint32_t m
     auto walk = ORV_TRY(head_walk(repo.get()));
     CommitGraph3d g;
     Lanes lanes;
-    walk_positions(repo.get(), walk.get(), max_commits, true, [&](std::uint32_t pos, git_commit* c) {
+    walk_positions(repo.get(), walk, max_commits, true, [&](std::uint32_t pos, git_commit* c) {
         auto author = author_of(c, "unknown");
-        unsigned parents = git_commit_parentcount(c);
+        std::vector<git_oid> parent_ids = walk.shallow().parents(c);
+        auto parents = static_cast<unsigned>(parent_ids.size());
         GraphNode n;
         n.oid = oid_hex(*git_commit_id(c));
         n.short_oid = n.oid.substr(0, 7);
@@ -132,8 +137,8 @@ Result<CommitGraph3d> git_commit_graph_3d(std::string_view path, std::uint32_t m
         n.x = static_cast<float>(n.lane) * 1.4f;
         n.y = static_cast<float>(pos) * -0.6f;
         n.z = parents > 1 ? 0.8f : 0.0f;
-        for (unsigned i = 0; i < parents; ++i)
-            g.edges.push_back({n.oid, oid_hex(*git_commit_parent_id(c, i)), parents > 1});
+        for (const git_oid& p : parent_ids)
+            g.edges.push_back({n.oid, oid_hex(p), parents > 1});
         g.nodes.push_back(std::move(n));
     });
     g.author_lanes = lanes.take();
@@ -146,7 +151,7 @@ Result<Swimlanes> git_lane_swimlanes(std::string_view path, std::uint32_t max_co
     auto walk = ORV_TRY(head_walk(repo.get()));
     Swimlanes s;
     Lanes lanes;
-    walk_positions(repo.get(), walk.get(), max_commits, true, [&](std::uint32_t, git_commit* c) {
+    walk_positions(repo.get(), walk, max_commits, true, [&](std::uint32_t, git_commit* c) {
         auto author = author_of(c, "unknown");
         SwimlaneCommit sc;
         sc.oid = oid_hex(*git_commit_id(c));
@@ -155,7 +160,7 @@ Result<Swimlanes> git_lane_swimlanes(std::string_view path, std::uint32_t max_co
         sc.author = std::move(author.name);
         sc.when = author.when;
         sc.message = summary_of(c);
-        sc.is_merge = git_commit_parentcount(c) > 1;
+        sc.is_merge = walk.shallow().parent_count(c) > 1;
         if (s.commits.empty()) s.first_ts = s.last_ts = sc.when;
         s.first_ts = std::min(s.first_ts, sc.when);
         s.last_ts = std::max(s.last_ts, sc.when);
@@ -170,7 +175,7 @@ Result<TimeLapse> git_time_lapse(std::string_view path, std::uint32_t frame_coun
     {
         auto repo = ORV_TRY(git_open_repo(path));
         auto walk = ORV_TRY(head_walk(repo.get()));
-        walk_positions(repo.get(), walk.get(), kTimeLapseCommits, false,
+        walk_positions(repo.get(), walk, kTimeLapseCommits, false,
                        [&](std::uint32_t, git_commit* c) { commits.push_back(author_of(c, "")); });
     }
     TimeLapse out;
@@ -216,15 +221,14 @@ Result<RebaseTodo> git_rebase_todo(std::string_view path, std::string_view base)
     const git_oid* head_id = git_reference_target(head.get());
     if (!head_id) return fail(AppError::invalid("HEAD has no target"));
 
-    git_revwalk* walk_raw = nullptr;
-    ORV_TRY(check(git_revwalk_new(&walk_raw, repo.get())));
-    Revwalk walk(walk_raw);
-    ORV_TRY(check(git_revwalk_push(walk.get(), head_id)));
+    auto walk = ORV_TRY(RevisionWalk::create(repo.get()));
+    ORV_TRY(walk.push(*head_id));
     // A base that is no commit hides nothing: the preview then runs to the root commits.
-    (void)git_revwalk_hide(walk.get(), git_object_id(base_obj.get()));
-    ORV_TRY(check(git_revwalk_sorting(walk.get(), GIT_SORT_TIME | GIT_SORT_REVERSE)));
+    if (auto hidden = walk.hide(*git_object_id(base_obj.get())); !hidden)
+        lg().debug("rebase preview base hides nothing: {}", hidden.error().display());
+    ORV_TRY(walk.sorting(GIT_SORT_TIME | GIT_SORT_REVERSE));
 
-    walk_positions(repo.get(), walk.get(), kRebaseTodoCap, false, [&](std::uint32_t, git_commit* c) {
+    walk_positions(repo.get(), walk, kRebaseTodoCap, false, [&](std::uint32_t, git_commit* c) {
         std::string oid = oid_hex(*git_commit_id(c));
         std::string short_oid = oid.substr(0, 7);
         todo.entries.push_back({"pick", std::move(oid), std::move(short_oid), summary_of(c), author_of(c, "").name});

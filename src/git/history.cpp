@@ -4,6 +4,7 @@
 #include "git/commit_graph_file.hpp"
 #include "git/git.hpp"
 #include "git/history_walk.hpp"
+#include "git/shallow.hpp"
 
 namespace orv::git {
 namespace {
@@ -179,6 +180,7 @@ Result<std::vector<FileHistoryEntry>> git_log_entries(std::string_view repo_path
     if (!walk) return out;
     WantedPath want(file_path);
     CommitSource commits(repo.get());
+    ShallowCommits shallow(repo.get());
     while (out.size() < limit) {
         auto id = ORV_TRY(walk->next());
         if (!id) break;
@@ -187,7 +189,7 @@ Result<std::vector<FileHistoryEntry>> git_log_entries(std::string_view repo_path
         git_commit* raw = nullptr;
         if (git_commit_lookup(&raw, repo.get(), &*id) != 0) continue; // unreadable commits are skipped
         Commit commit(raw);
-        e->commit = git_commit_log_entry(commit.get());
+        e->commit = git_commit_log_entry(commit.get(), shallow);
         out.push_back(std::move(*e));
     }
     return out;
@@ -199,13 +201,14 @@ Result<std::vector<LogEntry>> git_head_history(std::string_view repo_path, std::
     auto walk = ORV_TRY(head_walk(repo.get()));
     if (!walk) return out;
     out.reserve(limit);
+    ShallowCommits shallow(repo.get());
     while (out.size() < limit) {
         auto id = ORV_TRY(walk->next());
         if (!id) break;
         git_commit* raw = nullptr;
         if (git_commit_lookup(&raw, repo.get(), &*id) != 0) continue;
         Commit commit(raw);
-        out.push_back(git_commit_log_entry(commit.get()));
+        out.push_back(git_commit_log_entry(commit.get(), shallow));
     }
     return out;
 }

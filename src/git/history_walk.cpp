@@ -8,20 +8,10 @@
 
 #include "git/commit_graph_file.hpp"
 #include "git/git.hpp"
+#include "git/shallow.hpp"
 
 namespace orv::git {
 namespace {
-
-struct OidHash {
-    std::size_t operator()(const git_oid& o) const {
-        std::size_t h;
-        std::memcpy(&h, o.id, sizeof h);
-        return h;
-    }
-};
-struct OidEq {
-    bool operator()(const git_oid& a, const git_oid& b) const { return git_oid_equal(&a, &b); }
-};
 
 constexpr std::uint32_t kNoGraphPos = UINT32_MAX;
 
@@ -51,6 +41,7 @@ struct TimeOrderedWalk::Impl {
     };
 
     git_repository* repo;
+    ShallowCommits shallow;
     std::unique_ptr<CommitGraphFile> graph;
     std::vector<Node> nodes;
     std::vector<std::uint32_t> parent_pool;
@@ -62,7 +53,7 @@ struct TimeOrderedWalk::Impl {
     std::optional<AppError> pending_error;
     std::vector<std::uint32_t> scratch;
 
-    Impl(git_repository* r, const git_oid& start) : repo(r) {
+    Impl(git_repository* r, const git_oid& start) : repo(r), shallow(r) {
         graph = open_commit_graph(repo);
         std::uint32_t s = node_for(start, kNoGraphPos);
         if (auto r2 = ensure_bound(s); !r2) {
@@ -108,10 +99,11 @@ struct TimeOrderedWalk::Impl {
         git_commit* raw = nullptr;
         ORV_TRY(check(git_commit_lookup(&raw, repo, &nodes[i].oid)));
         Commit c(raw);
-        unsigned count = git_commit_parentcount(c.get());
         std::uint32_t at = static_cast<std::uint32_t>(parent_pool.size());
-        for (unsigned k = 0; k < count; ++k)
-            parent_pool.push_back(node_for(*git_commit_parent_id(c.get(), k), kNoGraphPos));
+        // History ends at a shallow clone's boundary.
+        for (const git_oid& p : shallow.parents(c.get()))
+            parent_pool.push_back(node_for(p, kNoGraphPos));
+        auto count = static_cast<std::uint32_t>(parent_pool.size() - at);
         Node& n = nodes[i];
         n.time = static_cast<std::int64_t>(git_commit_time(c.get()));
         n.parents_at = at;

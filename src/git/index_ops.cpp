@@ -224,6 +224,10 @@ Result<bool> git_add_to_gitignore(std::string_view repo_path, std::string_view p
     for (auto& c : rel)
         if (c == '\\') c = '/';
     if (!valid_ignore_path(rel)) return fail(AppError::invalid("file must be a repository-relative path"));
+    // A line break would end the pattern early and start a second, unanchored one that ignores
+    // every file of that name anywhere.
+    if (rel.find_first_of("\r\n") != std::string::npos)
+        return fail(AppError::invalid("file name must not contain a line break"));
     ORV_TRY(git_worktree_path_check(workdir, rel));
 
     std::string line = "/";

@@ -2,9 +2,13 @@
 
 #include <algorithm>
 
+#include "core/log.hpp"
 #include "core/text.hpp"
 #include "git/git.hpp"
 #include "git/history_walk.hpp"
+#include "git/revision_walk.hpp"
+
+ORV_LOG_TARGET("orvane_lib::git::log_search")
 
 namespace orv::git {
 namespace {
@@ -41,13 +45,13 @@ std::string git_log_search_mode(std::string_view mode) {
 namespace {
 
 bool matches(const std::string& mode, git_repository* repo, const git_commit* c, std::string_view q,
-             bool ignore_submodules) {
+             const ShallowCommits& shallow, bool ignore_submodules) {
     if (mode == "message") return git_commit_matches_message(c, q);
     if (mode == "author") return git_commit_matches_author(c, q);
-    if (mode == "file") return git_commit_matches_path(repo, c, q, ignore_submodules);
+    if (mode == "file") return git_commit_matches_path(repo, c, q, shallow, ignore_submodules);
     if (mode == "oid") return git_commit_matches_oid(c, q);
     return git_commit_matches_message(c, q) || git_commit_matches_author(c, q) || git_commit_matches_oid(c, q) ||
-           git_commit_matches_path(repo, c, q, ignore_submodules);
+           git_commit_matches_path(repo, c, q, shallow, ignore_submodules);
 }
 
 } // namespace
@@ -73,18 +77,16 @@ bool git_commit_matches_oid(const git_commit* commit, std::string_view query) {
 }
 
 bool git_commit_matches_path(git_repository* repo, const git_commit* commit, std::string_view query,
-                             bool ignore_submodules) {
+                             const ShallowCommits& shallow, bool ignore_submodules) {
     if (query.empty()) return false;
     git_tree* tree_raw = nullptr;
     if (git_commit_tree(&tree_raw, commit) != 0) return false;
     Tree tree(tree_raw);
-    // A root commit, or one whose first parent cannot be read, is compared with nothing.
+    // A root or boundary commit, or one whose first parent cannot be read, is compared with nothing.
     Tree parent_tree;
-    git_commit* parent = nullptr;
-    if (git_commit_parentcount(commit) > 0 && git_commit_parent(&parent, commit, 0) == 0) {
-        Commit owned(parent);
+    if (Commit parent = shallow.first_parent(commit)) {
         git_tree* pt = nullptr;
-        if (git_commit_tree(&pt, parent) == 0) parent_tree.reset(pt);
+        if (git_commit_tree(&pt, parent.get()) == 0) parent_tree.reset(pt);
     }
     git_diff_options opts = GIT_DIFF_OPTIONS_INIT;
     if (ignore_submodules) opts.flags = GIT_DIFF_IGNORE_SUBMODULES;
@@ -108,33 +110,33 @@ Result<LogSearchResult> git_log_search(std::string_view repo_path, std::string_v
     if (needle.empty()) return r;
 
     Repo repo = ORV_TRY(git_open_repo(repo_path));
-    git_revwalk* walk_raw = nullptr;
-    ORV_TRY(check(git_revwalk_new(&walk_raw, repo.get())));
-    Revwalk walk(walk_raw);
+    auto walk = ORV_TRY(RevisionWalk::create(repo.get()));
     // HEAD is resolved first: libgit2 1.5's push of HEAD hides the unborn-branch code.
     git_oid head;
     if (int rc = head_commit_id(repo.get(), &head); rc < 0) {
         if (rc == GIT_EUNBORNBRANCH || rc == GIT_ENOTFOUND) return r;
         return fail(error_from(rc));
     }
-    ORV_TRY(check(git_revwalk_push(walk.get(), &head)));
-    // libgit2's default order walks lazily: the search stops after the commits it needs.
-    git_oid id;
+    ORV_TRY(walk.push(head));
+    // The default order walks lazily: the search stops after the commits it needs.
     for (;;) {
-        int rc = git_revwalk_next(&id, walk.get());
-        if (rc == GIT_ITEROVER) break;
+        auto id = walk.next();
+        if (id && !*id) break;
         // A broken step is passed over, uncounted, while the budget lasts.
-        if (rc < 0 && r.scanned < options.scan_budget) continue;
+        if (!id && r.scanned < options.scan_budget) {
+            lg().debug("search of {} passes over a walk error: {}", repo_path, id.error().display());
+            continue;
+        }
         if (r.scanned >= options.scan_budget) {
             r.truncated = true;
             break;
         }
         ++r.scanned;
         git_commit* raw = nullptr;
-        if (git_commit_lookup(&raw, repo.get(), &id) != 0) continue;
+        if (git_commit_lookup(&raw, repo.get(), &**id) != 0) continue;
         Commit commit(raw);
-        if (!matches(r.mode, repo.get(), commit.get(), needle, options.ignore_submodules)) continue;
-        r.commits.push_back(git_commit_log_entry(commit.get()));
+        if (!matches(r.mode, repo.get(), commit.get(), needle, walk.shallow(), options.ignore_submodules)) continue;
+        r.commits.push_back(git_commit_log_entry(commit.get(), walk.shallow()));
         if (r.commits.size() >= r.limit) {
             r.truncated = true;
             break;

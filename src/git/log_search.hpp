@@ -10,6 +10,7 @@
 
 #include "core/codec.hpp"
 #include "core/error.hpp"
+#include "git/shallow.hpp"
 #include "git/records.hpp"
 
 namespace orv::git {
@@ -49,9 +50,9 @@ std::string git_log_search_mode(std::string_view mode);
 bool git_commit_matches_message(const git_commit* commit, std::string_view query);
 bool git_commit_matches_author(const git_commit* commit, std::string_view query);
 bool git_commit_matches_oid(const git_commit* commit, std::string_view query);
-// A file changed against the first parent (or added, for a root commit) whose old or new
-// path contains the query.
+// A file changed against the first parent (or added, for a root commit or one at a shallow
+// clone's boundary) whose old or new path contains the query.
 bool git_commit_matches_path(git_repository* repo, const git_commit* commit, std::string_view query,
-                             bool ignore_submodules = false);
+                             const ShallowCommits& shallow, bool ignore_submodules = false);
 
 } // namespace orv::git

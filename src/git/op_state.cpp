@@ -5,6 +5,7 @@
 #include "core/log.hpp"
 #include "core/text.hpp"
 #include "git/git.hpp"
+#include "git/readable_index.hpp"
 
 ORV_LOG_TARGET("orvane_lib::git::op_state")
 
@@ -24,9 +25,9 @@ bool is_dir(const std::string& gitdir, const char* name) {
     return ::lstat((gitdir + name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool rebasing(const std::string& gitdir) {
-    return exists(gitdir, "REBASE_HEAD") || is_dir(gitdir, "rebase-merge") || is_dir(gitdir, "rebase-apply");
-}
+// A rebase (or git am) runs while its folder exists. REBASE_HEAD alone proves nothing: git
+// can leave it behind after a rebase has finished.
+bool rebasing(const std::string& gitdir) { return is_dir(gitdir, "rebase-merge") || is_dir(gitdir, "rebase-apply"); }
 
 std::string merge_kind(const std::string& gitdir) {
     if (exists(gitdir, "MERGE_HEAD")) return "merge";
@@ -58,6 +59,8 @@ Result<MergeState> git_merge_state(std::string_view repo_path) {
     s.reverting = exists(gitdir, "REVERT_HEAD");
     s.bisecting = exists(gitdir, "BISECT_LOG");
 
+    auto view = ReadableIndex::attach(repo.get());
+    if (!view) lg().debug("index read as it is: {}", view.error().display());
     git_index* raw_index = nullptr;
     if (git_repository_index(&raw_index, repo.get()) < 0) {
         lg().debug("no index to count conflicts in: {}", error_from(-1).display());
@@ -84,6 +87,7 @@ Result<MergeState> git_merge_state(std::string_view repo_path) {
 Result<std::vector<ConflictFile>> git_conflict_files(std::string_view repo_path) {
     Repo repo = ORV_TRY(git_open_repo(repo_path));
     std::string kind = merge_kind(git_repository_path(repo.get()));
+    auto view = ORV_TRY(ReadableIndex::attach(repo.get()));
     git_index* raw_index = nullptr;
     ORV_TRY(check(git_repository_index(&raw_index, repo.get())));
     Index index(raw_index);

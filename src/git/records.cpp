@@ -2,6 +2,7 @@
 
 #include "core/text.hpp"
 #include "git/git.hpp"
+#include "git/shallow.hpp"
 
 namespace orv::git {
 namespace {
@@ -11,7 +12,7 @@ std::string utf8_or_empty(const char* s) {
 }
 } // namespace
 
-LogEntry git_commit_log_entry(const git_commit* commit) {
+LogEntry git_commit_log_entry(const git_commit* commit, const ShallowCommits& shallow) {
     LogEntry e;
     e.oid = oid_hex(*git_commit_id(commit));
     e.short_oid = e.oid.substr(0, 8);
@@ -21,9 +22,8 @@ LogEntry git_commit_log_entry(const git_commit* commit) {
         e.author_email = utf8_or_empty(a->email);
     }
     e.timestamp = static_cast<std::int64_t>(git_commit_time(commit));
-    unsigned n = git_commit_parentcount(commit);
-    e.parents.reserve(n);
-    for (unsigned i = 0; i < n; ++i) e.parents.push_back(oid_hex(*git_commit_parent_id(commit, i)));
+    for (const git_oid& p : shallow.parents(commit))
+        e.parents.push_back(oid_hex(p));
     return e;
 }
 

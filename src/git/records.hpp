@@ -42,7 +42,10 @@ ORV_RECORD(LogEntry, field("oid", &LogEntry::oid), field("short_oid", &LogEntry:
            field("author_email", &LogEntry::author_email), field("timestamp", &LogEntry::timestamp),
            field("parents", &LogEntry::parents))
 
-// The log entry of a commit; texts that are not valid UTF-8 become empty. Never fails.
-LogEntry git_commit_log_entry(const git_commit* commit);
+class ShallowCommits;
+
+// The log entry of a commit; texts that are not valid UTF-8 become empty; a commit at a
+// shallow clone's boundary has no parents, as git shows it. Never fails.
+LogEntry git_commit_log_entry(const git_commit* commit, const ShallowCommits& shallow);
 
 } // namespace orv::git

@@ -6,6 +6,7 @@
 #include "core/process.hpp"
 #include "core/text.hpp"
 #include "git/git.hpp"
+#include "git/revision_walk.hpp"
 #include "core/url.hpp"
 
 ORV_LOG_TARGET("orvane_lib::git::remotes")
@@ -69,8 +70,7 @@ Result<BranchSummary> git_branch_summary(git_repository* repo) {
     const git_oid* local = git_reference_target(head.get());
     const git_oid* remote = git_reference_target(upstream.get());
     if (!local || !remote) return out;
-    size_t ahead = 0, behind = 0;
-    ORV_TRY(check(git_graph_ahead_behind(&ahead, &behind, repo, local, remote)));
+    auto [ahead, behind] = ORV_TRY(ahead_behind(repo, *local, *remote));
     out.ahead = static_cast<std::uint32_t>(ahead);
     out.behind = static_cast<std::uint32_t>(behind);
     return out;

@@ -16,6 +16,7 @@
 
 #include "core/log.hpp"
 #include "git/git.hpp"
+#include "git/readable_index.hpp"
 #include "git/task_queue.hpp"
 
 ORV_LOG_TARGET("orvane_lib::git::status")
@@ -520,6 +521,7 @@ std::optional<std::vector<std::string>> changed_paths(git_repository* repo, cons
 
 Result<std::vector<RawStatus>> read_status(git_repository* repo, unsigned int flags, const StatusScanTuning& tuning) {
     if (tuning.stats) *tuning.stats = {};
+    auto index = ORV_TRY(ReadableIndex::attach(repo));
     if (tuning.whole_tree) return libgit2_status(repo, flags, nullptr);
     std::string index_path;
     FileStamp before;

@@ -38,7 +38,8 @@ struct StatusScanTuning {
 };
 
 // libgit2's status listing of index and working tree with the given GIT_STATUS_OPT_* flags,
-// in libgit2's order. Failures are libgit2's own, as the Git error.
+// in libgit2's order. Failures are libgit2's own, as the Git error. A split index is read
+// through a complete copy, which the handle keeps as its index (git/readable_index.hpp).
 Result<std::vector<RawStatus>> read_status(git_repository* repo, unsigned int flags,
                                            const StatusScanTuning& tuning = {});
 

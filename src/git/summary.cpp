@@ -4,6 +4,7 @@
 #include "git/git.hpp"
 #include "git/path_name.hpp"
 #include "git/remotes.hpp"
+#include "git/revision_walk.hpp"
 
 namespace orv::git {
 namespace {
@@ -15,12 +16,6 @@ constexpr unsigned int kSummaryFlags =
 std::optional<std::string> utf8_text(const char* s) {
     if (!s || !text::is_valid_utf8(s)) return std::nullopt;
     return std::string(s);
-}
-
-std::string replace_all(std::string s, std::string_view what) {
-    for (auto at = s.find(what); at != std::string::npos; at = s.find(what, at))
-        s.erase(at, what.size());
-    return s;
 }
 
 struct Head {
@@ -39,8 +34,9 @@ Result<Head> read_head(git_repository* repo) {
         git_reference* sym = nullptr;
         if (git_reference_lookup(&sym, repo, "HEAD") == 0) {
             Reference ref(sym);
+            // Only the leading prefix goes: "refs/heads/" inside a branch name is part of it.
             if (auto target = utf8_text(git_reference_symbolic_target(sym)))
-                h.branch = replace_all(*target, "refs/heads/");
+                h.branch = text::starts_with(*target, "refs/heads/") ? target->substr(11) : *target;
         }
         return h;
     }
@@ -72,8 +68,7 @@ Result<Upstream> read_upstream(git_repository* repo, const git_oid& head_commit)
     const char* name = nullptr;
     if (git_branch_name(&name, up.get()) == 0) u.name = utf8_text(name);
     if (const git_oid* target = git_reference_target(up.get())) {
-        std::size_t ahead = 0, behind = 0;
-        ORV_TRY(check(git_graph_ahead_behind(&ahead, &behind, repo, &head_commit, target)));
+        auto [ahead, behind] = ORV_TRY(ahead_behind(repo, head_commit, *target));
         u.ahead = static_cast<std::uint32_t>(ahead);
         u.behind = static_cast<std::uint32_t>(behind);
     }
@@ -135,7 +130,7 @@ Result<RepoSummary> git_head_branch_and_remote(std::string_view repo_path, const
         git_commit* raw = nullptr;
         if (git_commit_lookup(&raw, repo.get(), &*head.commit) == 0) {
             Commit commit(raw);
-            s.last_commit = git_commit_log_entry(raw);
+            s.last_commit = git_commit_log_entry(raw, ShallowCommits(repo.get()));
         }
     }
 

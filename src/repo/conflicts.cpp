@@ -11,6 +11,7 @@
 #include "core/store.hpp"
 #include "core/text.hpp"
 #include "git/git.hpp"
+#include "git/readable_index.hpp"
 #include "git/worktree_path.hpp"
 #include "repo/files.hpp"
 
@@ -39,14 +40,18 @@ std::optional<git_oid> stage_id(const git_index_entry* e) {
 
 struct Opened {
     git::Repo repo;
+    git::ReadableIndex view;
     git::Index index;
 };
 
-Result<Opened> open_with_index(std::string_view path) {
+// A reader also reads a split index (through a copy); a writer keeps the real index.
+Result<Opened> open_with_index(std::string_view path, bool read_only) {
     auto repo = ORV_TRY(git::git_open_repo(path));
+    git::ReadableIndex view;
+    if (read_only) view = ORV_TRY(git::ReadableIndex::attach(repo.get()));
     git_index* raw = nullptr;
     ORV_TRY(git::check(git_repository_index(&raw, repo.get())));
-    return Opened{std::move(repo), git::Index(raw)};
+    return Opened{std::move(repo), std::move(view), git::Index(raw)};
 }
 
 // The first conflict entry whose chosen path (ours, else theirs, else base) is `file`.
@@ -133,7 +138,7 @@ bool is_plain_relative_path(std::string_view file) {
 
 Result<ConflictVersions> conflict_versions_read(std::string_view path, std::string_view file) {
     const auto target = ORV_TRY(tree_path(path, file));
-    auto opened = ORV_TRY(open_with_index(path));
+    auto opened = ORV_TRY(open_with_index(path, true));
     auto entry = ORV_TRY(find_conflict(opened.index.get(), file));
     ConflictVersions out;
     auto read_stage = [&](const std::optional<git_oid>& id, std::optional<std::string>& slot) -> Result<void> {
@@ -159,7 +164,7 @@ Result<ConflictVersions> conflict_versions_read(std::string_view path, std::stri
 
 Result<void> conflict_resolve_with(std::string_view path, std::string_view file, std::string_view source) {
     ORV_TRY(tree_path(path, file));
-    auto opened = ORV_TRY(open_with_index(path));
+    auto opened = ORV_TRY(open_with_index(path, false));
     auto entry = ORV_TRY(find_conflict(opened.index.get(), file));
     const std::optional<git_oid>* side = nullptr;
     if (entry) {
@@ -184,7 +189,7 @@ Result<void> conflict_resolve_with(std::string_view path, std::string_view file,
 Result<void> conflict_resolve_with_content(std::string_view path, std::string_view file, std::string_view content) {
     if (!ORV_TRY(tree_path(path, file)))
         return fail(AppError::invalid("file '" + std::string(file) + "' is outside the working tree"));
-    auto opened = ORV_TRY(open_with_index(path));
+    auto opened = ORV_TRY(open_with_index(path, false));
     ORV_TRY(write_working(path, file, content));
     return stage_resolved(opened.index.get(), file);
 }

@@ -2,6 +2,7 @@
 
 #include "git/git.hpp"
 #include "git/history_walk.hpp"
+#include "git/revision_walk.hpp"
 
 namespace orv::repo {
 
@@ -14,20 +15,16 @@ Result<std::vector<git::LogEntry>> git_log_from_head(std::string_view repo_path,
         if (rc == GIT_EUNBORNBRANCH || rc == GIT_ENOTFOUND) return out;
         return fail(git::error_from(rc));
     }
-    git_revwalk* raw_walk = nullptr;
-    ORV_TRY(git::check(git_revwalk_new(&raw_walk, repo.get())));
-    git::Revwalk walk(raw_walk);
-    ORV_TRY(git::check(git_revwalk_push(walk.get(), &head)));
-    // No sorting: libgit2 then walks lazily and reads only the commits it hands out.
-    git_oid id;
+    auto walk = ORV_TRY(git::RevisionWalk::create(repo.get()));
+    ORV_TRY(walk.push(head));
+    // No sorting: the walk is then lazy and reads only the commits it hands out.
     while (out.size() < limit) {
-        int rc = git_revwalk_next(&id, walk.get());
-        if (rc == GIT_ITEROVER) break;
-        ORV_TRY(git::check(rc));
+        auto id = ORV_TRY(walk.next());
+        if (!id) break;
         git_commit* raw = nullptr;
-        ORV_TRY(git::check(git_commit_lookup(&raw, repo.get(), &id)));
+        ORV_TRY(git::check(git_commit_lookup(&raw, repo.get(), &*id)));
         git::Commit commit(raw);
-        out.push_back(git::git_commit_log_entry(commit.get()));
+        out.push_back(git::git_commit_log_entry(commit.get(), walk.shallow()));
     }
     return out;
 }

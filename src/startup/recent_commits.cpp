@@ -2,6 +2,7 @@
 
 #include "git/git.hpp"
 #include "git/history_walk.hpp"
+#include "git/revision_walk.hpp"
 #include "core/text.hpp"
 
 namespace orv::startup {
@@ -11,8 +12,8 @@ std::string lossy(const char* text) { return text ? text::from_utf8_lossy(text) 
 
 } // namespace
 
-CommitEntry commit_entry_from_commit(const git_commit* commit) {
-    auto e = git::git_commit_log_entry(commit);
+CommitEntry commit_entry_from_commit(const git_commit* commit, const git::ShallowCommits& shallow) {
+    auto e = git::git_commit_log_entry(commit, shallow);
     // Replaced, not dropped: a name or summary in another encoding still shows mostly right.
     e.summary = lossy(git_commit_summary(const_cast<git_commit*>(commit)));
     if (const git_signature* a = git_commit_author(commit)) {
@@ -24,9 +25,7 @@ CommitEntry commit_entry_from_commit(const git_commit* commit) {
 
 Result<std::vector<CommitEntry>> recent_head_commits(std::string_view repo_path, std::uint32_t limit) {
     auto repo = ORV_TRY(git::git_open_repo(repo_path));
-    git_revwalk* raw = nullptr;
-    ORV_TRY(git::check(git_revwalk_new(&raw, repo.get())));
-    git::Revwalk walk(raw);
+    auto walk = ORV_TRY(git::RevisionWalk::create(repo.get()));
 
     std::vector<CommitEntry> out;
     git_oid id;
@@ -36,15 +35,14 @@ Result<std::vector<CommitEntry>> recent_head_commits(std::string_view repo_path,
         if (rc == GIT_EUNBORNBRANCH || rc == GIT_ENOTFOUND) return out;
         return fail(git::error_from(rc));
     }
-    ORV_TRY(git::check(git_revwalk_push(walk.get(), &id)));
+    ORV_TRY(walk.push(id));
     while (out.size() < limit) {
-        int rc = git_revwalk_next(&id, walk.get());
-        if (rc == GIT_ITEROVER) break;
-        if (rc < 0) return fail(git::error_from(rc));
+        auto next = ORV_TRY(walk.next());
+        if (!next) break;
         git_commit* c = nullptr;
-        ORV_TRY(git::check(git_commit_lookup(&c, repo.get(), &id)));
+        ORV_TRY(git::check(git_commit_lookup(&c, repo.get(), &*next)));
         git::Commit commit(c);
-        out.push_back(commit_entry_from_commit(commit.get()));
+        out.push_back(commit_entry_from_commit(commit.get(), walk.shallow()));
     }
     return out;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The newest commits reachable from a repository's HEAD, through libgit2 alone; for the
+// The newest commits reachable from a repository's HEAD, without the git command line; for the
 // features that want a repository's latest work (suggestions, digests, release texts).
 
 #include <cstdint>
@@ -8,13 +8,14 @@
 
 #include "core/error.hpp"
 #include "git/records.hpp"
+#include "git/shallow.hpp"
 
 namespace orv::startup {
 
 using CommitEntry = git::LogEntry;
 
 // The commit's entry; texts that are not valid UTF-8 have their bad sequences replaced.
-CommitEntry commit_entry_from_commit(const git_commit* commit);
+CommitEntry commit_entry_from_commit(const git_commit* commit, const git::ShallowCommits& shallow);
 
 // Up to `limit` commits from HEAD in libgit2's default walk order; a repository without a
 // commit (unborn or missing HEAD) has none. Blocking.

@@ -16,6 +16,7 @@ namespace fs = std::filesystem;
 
 // A local-only address: practice commits must never carry the user's identity.
 constexpr const char* kSandboxEmail = "sandbox@orvane.invalid";
+constexpr const char* kSandboxName = "ORV Sandbox";
 
 struct Write {
     const char* path;
@@ -140,6 +141,14 @@ Result<void> sandbox_git(const fs::path& folder, const std::vector<std::string>&
     opts.argv.push_back("git");
     opts.argv.insert(opts.argv.end(), args.begin(), args.end());
     opts.cwd = folder;
+    // The environment outranks the repository's own settings: the user's identity, settings
+    // given on the command line (signing among them) and a redirected repository are taken out.
+    opts.env_remove = {"GIT_CONFIG_PARAMETERS", "GIT_CONFIG_COUNT",    "GIT_DIR", "GIT_WORK_TREE", "GIT_INDEX_FILE",
+                       "GIT_COMMON_DIR",        "GIT_OBJECT_DIRECTORY"};
+    opts.env_set = {{"GIT_AUTHOR_NAME", kSandboxName},
+                    {"GIT_AUTHOR_EMAIL", kSandboxEmail},
+                    {"GIT_COMMITTER_NAME", kSandboxName},
+                    {"GIT_COMMITTER_EMAIL", kSandboxEmail}};
     auto out = process::run_staged(opts);
     if (!out) {
         if (out.error().stage == process::Stage::Start)
@@ -175,7 +184,7 @@ Result<SandboxBuildResult> sandbox_build(std::string_view topic) {
     if (ec) return fail(AppError::io(ec));
     ORV_TRY(sandbox_git(dir, {"init", "-q", "-b", "main"}));
     ORV_TRY(sandbox_git(dir, {"config", "user.email", kSandboxEmail}));
-    ORV_TRY(sandbox_git(dir, {"config", "user.name", "ORV Sandbox"}));
+    ORV_TRY(sandbox_git(dir, {"config", "user.name", kSandboxName}));
     ORV_TRY(sandbox_git(dir, {"config", "commit.gpgsign", "false"}));
     for (const auto& step : script(topic)) {
         Result<void> r;

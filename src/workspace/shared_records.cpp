@@ -1,8 +1,12 @@
 #include "workspace/shared_records.hpp"
 
+#include "core/log.hpp"
 #include "git/git.hpp"
+#include "git/revision_walk.hpp"
 #include "git/status.hpp"
 #include "workspace/notifications.hpp"
+
+ORV_LOG_TARGET("orvane_lib::workspace::shared_records")
 
 namespace orv::workspace {
 namespace {
@@ -19,11 +23,14 @@ void upstream_counts(std::string_view path, RepoCounts& out) {
     git::Reference up(up_raw);
     const git_oid* local = git_reference_target(head_raw);
     const git_oid* remote = git_reference_target(up_raw);
-    std::size_t ahead = 0, behind = 0;
-    if (local && remote && git_graph_ahead_behind(&ahead, &behind, repo->get(), local, remote) == 0) {
-        out.ahead = static_cast<std::uint32_t>(ahead);
-        out.behind = static_cast<std::uint32_t>(behind);
+    if (!local || !remote) return;
+    auto counts = git::ahead_behind(repo->get(), *local, *remote);
+    if (!counts) {
+        lg().debug("no ahead/behind count for {}: {}", path, counts.error().display());
+        return;
     }
+    out.ahead = static_cast<std::uint32_t>(counts->first);
+    out.behind = static_cast<std::uint32_t>(counts->second);
 }
 
 Result<RepoCounts> repo_counts(const std::string& path) {

@@ -66,6 +66,10 @@ struct BranchRepo {
         repo.git({"branch", "-q", "--set-upstream-to=main", "alpha"});
         repo.git({"branch", "-q", "Zeta"});
         repo.git({"branch", "-q", "zeta"});
+        // A name that begins like a ref folder, beside the branch its last part names.
+        repo.git({"branch", "-q", "heads/test"});
+        repo.git({"branch", "-q", "--set-upstream-to=origin/main", "heads/test"});
+        repo.git({"branch", "-q", "test", c1});
         repo.git({"remote", "set-head", "origin", "main"});
 
         std::string config = test::read_file(repo.path() / ".git" / "config");
@@ -150,7 +154,7 @@ TEST(GitBranchLists, AgreeWithForEachRefOnHundredsOfBranches) {
     expect_agrees(lists->local, local);
     expect_agrees(lists->remote, git_branches(f.repo, "refs/remotes"));
 
-    ASSERT_EQ(lists->local.size(), 307u);
+    ASSERT_EQ(lists->local.size(), 309u);
     EXPECT_TRUE(lists->local[0].is_head);
     EXPECT_EQ(lists->local[1].name, "Zeta"); // byte order: upper case first
     for (std::size_t i = 1; i < lists->local.size(); ++i)

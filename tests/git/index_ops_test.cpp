@@ -146,6 +146,15 @@ TEST(GitAddToGitignore, AppendsOneEscapedAnchoredLine) {
         EXPECT_EQ(r.error().display(), "invalid argument: file must be a repository-relative path") << bad;
     }
 
+    // A line break would add a second, unanchored pattern: refused, nothing written.
+    const std::string before = test::read_file(repo.path() / ".gitignore");
+    for (std::string bad : {"dir/a\nnode_modules", "a\rb", "tail\n"}) {
+        auto r = git_add_to_gitignore(repo.str(), bad);
+        ASSERT_FALSE(r) << bad;
+        EXPECT_EQ(r.error().display(), "invalid argument: file name must not contain a line break") << bad;
+    }
+    EXPECT_EQ(test::read_file(repo.path() / ".gitignore"), before);
+
     repo.write(".gitignore", "bad \xff byte\n");
     auto unreadable = git_add_to_gitignore(repo.str(), "x");
     ASSERT_FALSE(unreadable);

@@ -130,9 +130,10 @@ TEST(GitCommitMatchers, EmptyQueriesNeverMatchAndRootCommitsCountAsAdded) {
     EXPECT_FALSE(git_commit_matches_message(raw, ""));
     EXPECT_FALSE(git_commit_matches_author(raw, ""));
     EXPECT_FALSE(git_commit_matches_oid(raw, ""));
-    EXPECT_FALSE(git_commit_matches_path(r->get(), raw, ""));
-    EXPECT_TRUE(git_commit_matches_path(r->get(), raw, "dir/file.txt"));
-    EXPECT_FALSE(git_commit_matches_path(r->get(), raw, "other"));
+    ShallowCommits shallow(r->get());
+    EXPECT_FALSE(git_commit_matches_path(r->get(), raw, "", shallow));
+    EXPECT_TRUE(git_commit_matches_path(r->get(), raw, "dir/file.txt", shallow));
+    EXPECT_FALSE(git_commit_matches_path(r->get(), raw, "other", shallow));
 }
 
 } // namespace

@@ -145,7 +145,7 @@ TEST(GitMergeState, RebaseAmCherryPickRevertAndBisect) {
         EXPECT_TRUE(fs::is_directory(repo.path() / ".git/rebase-merge"));
         EXPECT_TRUE(git_merge_state(repo.str())->rebasing);
         expect_conflicts_as_git(repo, "rebase");
-        // Stopped before REBASE_HEAD is written: the folder alone says so.
+        // Stopped before REBASE_HEAD is written: the folder says so.
         fs::remove(repo.path() / ".git/REBASE_HEAD");
         EXPECT_TRUE(git_merge_state(repo.str())->rebasing);
         expect_conflicts_as_git(repo, "rebase");
@@ -192,6 +192,21 @@ TEST(GitMergeState, RebaseAmCherryPickRevertAndBisect) {
         test::write_file(repo.path() / ".git/rebase-merge", "stray\n");
         EXPECT_FALSE(git_merge_state(repo.str())->rebasing);
     }
+}
+
+TEST(GitMergeState, ARebaseHeadLeftBehindIsNoRebase) {
+    test::TempHome home;
+    TestRepo repo;
+    diverge(repo);
+    EXPECT_NE(repo.try_git({"rebase", "other"}).code, 0);
+    repo.git({"rebase", "--abort"});
+    // What git can leave after a rebase has ended: the marker without the rebase's folder.
+    test::write_file(repo.path() / ".git/REBASE_HEAD", repo.head() + "\n");
+    EXPECT_FALSE(git_merge_state(repo.str())->rebasing);
+    // Conflicts of a later operation are told by that operation's own marker.
+    EXPECT_NE(repo.try_git({"cherry-pick", "other"}).code, 0);
+    EXPECT_FALSE(git_merge_state(repo.str())->rebasing);
+    expect_conflicts_as_git(repo, "cherry-pick");
 }
 
 TEST(GitMergeState, LinkedWorktreeKeepsItsOwnMarkers) {

@@ -77,6 +77,15 @@ TEST(GitHeadBranchAndRemote, UnbornBranchCountsTheWorkingTree) {
     expect_counts(s->dirty, git_summary(repo).dirty);
 }
 
+TEST(GitHeadBranchAndRemote, AnUnbornBranchKeepsRefsHeadsInsideItsName) {
+    test::TempHome home;
+    TestRepo repo;
+    repo.git({"symbolic-ref", "HEAD", "refs/heads/team/refs/heads/x"});
+    auto s = git_head_branch_and_remote(repo.str());
+    ASSERT_TRUE(s) << s.error().display();
+    EXPECT_EQ(s->branch, "team/refs/heads/x");
+}
+
 TEST(GitHeadBranchAndRemote, UpstreamAheadBehindAndCountersAgreeWithGit) {
     test::TempHome home;
     TestRepo repo;

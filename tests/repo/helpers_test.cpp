@@ -165,7 +165,7 @@ TEST(RepoLibHelpers, PathTouchTestAndPathText) {
         git_commit* c = nullptr;
         EXPECT_EQ(git_commit_lookup(&c, r->get(), &oid), 0);
         git::Commit owned(c);
-        return git::git_commit_matches_path(r->get(), c, needle, true);
+        return git::git_commit_matches_path(r->get(), c, needle, git::ShallowCommits(r->get()), true);
     };
     EXPECT_TRUE(touches(root, "app.ts"));
     EXPECT_FALSE(touches(root, "App.ts")) << "the needle is compared as given";

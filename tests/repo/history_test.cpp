@@ -48,6 +48,27 @@ TEST_F(RepoHistory, UnbornHeadIsAnEmptyHistory) {
               R"({"mode":"message","query":"x","limit":500,"scanned":0,"matched":0,"truncated":false,"commits":[]})");
 }
 
+TEST_F(RepoHistory, ShallowCloneLogEndsAtTheBoundaryAsGitLogDoes) {
+    for (const char* m : {"one", "two", "three"}) {
+        repo.write("f.txt", m);
+        repo.commit(m);
+    }
+    TestRepo clone(repo, 2);
+    Json log = call_ok("repo_log", {{"path", clone.str()}, {"limit", 10}});
+    std::string ours;
+    for (const auto& c : log) {
+        ours += c.at("oid").get<std::string>() + " ";
+        for (const auto& p : c.at("parents"))
+            ours += p.get<std::string>();
+        ours += "\n";
+    }
+    EXPECT_EQ(ours, clone.git({"log", "--format=%H %P"}));
+    Json found =
+        call_ok("repo_log_search", {{"path", clone.str()}, {"query", "f.txt"}, {"mode", "file"}, {"limit", 0}});
+    EXPECT_EQ(found.at("scanned"), 2);
+    EXPECT_EQ(found.at("matched"), 2);
+}
+
 TEST_F(RepoHistory, BadArgumentsAndMissingRepositoriesFail) {
     const std::string nowhere = (repo.path() / "nowhere").string();
     EXPECT_EQ(call_err("repo_log", {{"path", nowhere}, {"limit", 0}}), "repo not found at " + nowhere);

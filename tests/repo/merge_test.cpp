@@ -63,7 +63,8 @@ TEST_F(MergeOps, StateReadsEachMarkerOnItsOwn) {
         std::string expected;
     };
     const Case cases[] = {
-        {{"MERGE_HEAD", "REBASE_HEAD"}, {}, R"("merging":true,"rebasing":true,"cherry_picking":false)"},
+        // REBASE_HEAD alone is what a finished rebase can leave: no rebase runs.
+        {{"MERGE_HEAD", "REBASE_HEAD"}, {}, R"("merging":true,"rebasing":false,"cherry_picking":false)"},
         {{"rebase-merge"}, {}, R"("merging":false,"rebasing":false,"cherry_picking":false)"},
         {{}, {"rebase-apply"}, R"("merging":false,"rebasing":true,"cherry_picking":false)"},
         {{"CHERRY_PICK_HEAD", "REVERT_HEAD", "BISECT_LOG"}, {},

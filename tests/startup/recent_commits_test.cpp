@@ -41,6 +41,19 @@ TEST(RecentHeadCommits, ListsNewestFirstUpToTheLimit) {
     EXPECT_EQ(codec::encode(newest).dump().substr(0, 8), R"({"oid":")");
 }
 
+TEST(RecentHeadCommits, AShallowCloneEndsAtItsBoundaryCommit) {
+    TestRepo source;
+    for (const char* m : {"one", "two", "three"}) {
+        source.write("f.txt", m);
+        source.commit(m);
+    }
+    TestRepo clone(source, 2);
+    auto list = recent_head_commits(clone.str(), 10);
+    ASSERT_TRUE(list) << list.error().display();
+    EXPECT_EQ(summaries(*list), (std::vector<std::string>{"three", "two"}));
+    EXPECT_TRUE(list->back().parents.empty());
+}
+
 TEST(RecentHeadCommits, MergeListsBothParentsFirstParentFirst) {
     TestRepo repo;
     repo.write("a.txt", "a");

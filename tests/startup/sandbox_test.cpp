@@ -70,6 +70,22 @@ TEST_F(SandboxTest, IntroBuildsOnceAsTheSandboxIdentity) {
     EXPECT_EQ(git(dir, {"rev-list", "--count", "HEAD"}), "3\n");
 }
 
+TEST_F(SandboxTest, TheUsersGitEnvironmentDoesNotReachTheSandbox) {
+    auto decoy = home.path() / "decoy";
+    {
+        // An identity, a signing request and a redirected repository, all of which outrank the
+        // repository's own settings.
+        test::ScopedEnv author("GIT_AUTHOR_NAME", "User Name"), author_mail("GIT_AUTHOR_EMAIL", "user@example.com"),
+            committer("GIT_COMMITTER_NAME", "User Name"), committer_mail("GIT_COMMITTER_EMAIL", "user@example.com"),
+            count("GIT_CONFIG_COUNT", "1"), key("GIT_CONFIG_KEY_0", "commit.gpgsign"),
+            value("GIT_CONFIG_VALUE_0", "true"), dir("GIT_DIR", decoy.string());
+        build("amend");
+    }
+    EXPECT_EQ(git(root / "amend", {"log", "--format=%an <%ae> %cn <%ce> %G?"}),
+              "ORV Sandbox <sandbox@orvane.invalid> ORV Sandbox <sandbox@orvane.invalid> N\n");
+    EXPECT_FALSE(fs::exists(decoy));
+}
+
 TEST_F(SandboxTest, TopicsLeaveTheirExercisesReady) {
     auto stash = build("stash");
     EXPECT_EQ(git(stash, {"branch", "--show-current"}), "main\n");

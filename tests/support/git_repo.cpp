@@ -32,6 +32,11 @@ TestRepo::TestRepo(bool bare) : dir_("orv-repo") {
         git({"init", "-q", "-b", "main"});
 }
 
+TestRepo::TestRepo(const TestRepo& source, int depth) : dir_("orv-shallow") {
+    auto r = git_in(path(), {"clone", "-q", "--depth", std::to_string(depth), "file://" + source.str(), "."});
+    if (r.code != 0) ADD_FAILURE() << "shallow clone failed: " << r.err;
+}
+
 std::string TestRepo::git(const std::vector<std::string>& args) const {
     auto r = git_in(path(), args);
     if (r.code != 0) {

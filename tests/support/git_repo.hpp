@@ -24,6 +24,9 @@ class TestRepo {
 public:
     // `git init -b main` in a fresh temporary folder (bare when asked).
     explicit TestRepo(bool bare = false);
+    // A shallow clone of `source`: the newest `depth` commits of its current branch, fetched
+    // through file:// so that git really cuts the history and lists the boundary in `shallow`.
+    TestRepo(const TestRepo& source, int depth);
     const fs::path& path() const { return dir_.path(); }
     std::string str() const { return dir_.path().string(); }
 

@@ -90,6 +90,18 @@ TEST_F(ActivityTest, CommitsAreWalkedNewestFirstWithinTheWindow) {
     EXPECT_EQ(edge_events[0].id, "git-" + in);
 }
 
+TEST_F(ActivityTest, AShallowCloneShowsTheCommitsItHolds) {
+    TestRepo source;
+    const std::int64_t since_secs = (kNow - kDay) / 1000;
+    for (int i = 1; i <= 3; ++i)
+        commit_at(source, since_secs + i, "c" + std::to_string(i));
+    TestRepo clone(source, 2);
+    auto events = from(activity_feed_gather(kNow, 0, 0, {{clone.str(), "clone"}}), "clone");
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].summary, "c3");
+    EXPECT_EQ(events[1].summary, "c2");
+}
+
 TEST_F(ActivityTest, WindowLimitAndRepositoryCap) {
     std::vector<std::unique_ptr<TestRepo>> made;
     std::vector<ConfiguredRepo> repos;
