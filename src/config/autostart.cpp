@@ -77,10 +77,9 @@ Result<void> autostart_set_for(bool enabled, const fs::path& program) {
 }
 
 Result<void> autostart_set(bool enabled) {
-    std::error_code ec;
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (enabled && ec) return fail(AppError::other(AppError::io(ec).payload()));
-    return autostart_set_for(enabled, exe);
+    auto exe = folders::program_path();
+    if (enabled && !exe) return fail(AppError::other(exe.error().payload()));
+    return autostart_set_for(enabled, exe ? *exe : fs::path());
 }
 
 Result<bool> autostart_is_enabled() {

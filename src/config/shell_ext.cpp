@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "core/folders.hpp"
 #include "core/log.hpp"
 #include "core/text.hpp"
 #include "platform/registry.hpp"
@@ -89,10 +90,9 @@ Result<fs::path> shell_ext_dll_path_from(const fs::path& exe) {
 }
 
 Result<fs::path> shell_ext_dll_path() {
-    std::error_code ec;
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (ec) return fail(AppError::other("Could not resolve current exe path: " + AppError::io(ec).payload()));
-    return shell_ext_dll_path_from(exe);
+    auto exe = folders::program_path();
+    if (!exe) return fail(AppError::other("Could not resolve current exe path: " + exe.error().payload()));
+    return shell_ext_dll_path_from(*exe);
 }
 
 Result<void> shell_ext_register_run(const fs::path& library, bool unregister) {

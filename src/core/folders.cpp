@@ -83,6 +83,15 @@ Result<fs::path> perf_cache_dir() {
     return create_always(*root / "wexholt" / "orvane" / "cache");
 }
 
+Result<fs::path> program_path() {
+    std::error_code ec;
+    std::string exe = fs::read_symlink("/proc/self/exe", ec).string();
+    if (ec) return fail(AppError::io(ec));
+    constexpr std::string_view kDeleted = " (deleted)";
+    if (exe.ends_with(kDeleted)) exe.resize(exe.size() - kDeleted.size());
+    return fs::path(exe);
+}
+
 Result<fs::path> undo_dir() {
     auto cfg = ORV_TRY(config_dir());
     return create_always(cfg / "ux_undo");

@@ -36,6 +36,10 @@ Result<fs::path> perf_cache_dir();
 // config folder / ux_undo, created on every resolution.
 Result<fs::path> undo_dir();
 
+// The running program's file. After an update replaced it, the path it was started from
+// (the kernel marks the old file " (deleted)").
+Result<fs::path> program_path();
+
 // Creates `dir` with its parents unless something already stands at that path.
 Result<fs::path> ensure_dir(fs::path dir);
 

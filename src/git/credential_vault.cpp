@@ -6,6 +6,7 @@
 
 #include <openssl/evp.h>
 
+#include "core/folders.hpp"
 #include "core/log.hpp"
 #include "core/process.hpp"
 #include "core/text.hpp"
@@ -90,12 +91,12 @@ Result<std::vector<std::string>> configured_helpers(std::string_view url, std::o
 // whitespace: git runs an absolute helper path through the shell, which would split it.
 std::optional<fs::path> shipped_helper(std::string_view subcommand) {
     std::error_code ec;
-    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (ec) {
-        lg().debug("the running executable is unknown ({}); no shipped credential helper", ec.message());
+    const auto exe = folders::program_path();
+    if (!exe) {
+        lg().debug("the running executable is unknown ({}); no shipped credential helper", exe.error().display());
         return std::nullopt;
     }
-    const fs::path helper = exe.parent_path() / ("git-" + std::string(subcommand));
+    const fs::path helper = exe->parent_path() / ("git-" + std::string(subcommand));
     if (!fs::is_regular_file(helper, ec)) return std::nullopt;
     if (has_whitespace(helper.string())) {
         lg().debug("the shipped credential helper {} is not used: its path holds whitespace", helper.string());

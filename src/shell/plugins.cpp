@@ -12,6 +12,7 @@
 #include <set>
 
 #include "context/app_context.hpp"
+#include "core/folders.hpp"
 #include "core/log.hpp"
 #include "core/process.hpp"
 #include "core/regex.hpp"
@@ -360,11 +361,8 @@ bool restart_requested(const AppHandle& app) { return plugins::state(app).restar
 
 void relaunch(const std::vector<std::string>& argv) {
     // After an update the program file may have been replaced: start the file now at that path.
-    char buf[4096];
-    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-    std::string exe = n > 0 ? std::string(buf, static_cast<std::size_t>(n)) : std::string();
-    constexpr std::string_view kDeleted = " (deleted)";
-    if (exe.ends_with(kDeleted)) exe.resize(exe.size() - kDeleted.size());
+    auto program = folders::program_path();
+    std::string exe = program ? program->string() : std::string();
     if (exe.empty() && !argv.empty()) exe = argv[0];
     std::vector<char*> args;
     for (const auto& a : argv)

@@ -10,6 +10,7 @@
 
 #include "context/app_context.hpp"
 #include "core/codec.hpp"
+#include "core/folders.hpp"
 #include "core/http.hpp"
 #include "core/log.hpp"
 #include "shell/updater_signature.hpp"
@@ -145,12 +146,9 @@ Result<void> download_and_install(const AppHandle& app) {
     auto bytes = ORV_TRY(download_verified(artifact, app.context().updater.pubkey, [&](std::size_t n) {
         app.emit("updater://progress", codec::encode(DownloadProgress{n, std::nullopt}));
     }));
-    std::error_code ec;
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (ec) return fail(AppError::other("the program file could not be found: " + AppError::io(ec).payload()));
-    // A replaced file shows as "<path> (deleted)"; the update goes to the path.
-    const std::string deleted = " (deleted)";
-    if (exe.string().ends_with(deleted)) exe = exe.string().substr(0, exe.string().size() - deleted.size());
+    auto program = folders::program_path();
+    if (!program) return fail(AppError::other("the program file could not be found: " + program.error().payload()));
+    const fs::path exe = *program;
     ORV_TRY(install_program_file(bytes, exe));
     lg().info("update installed over {}", exe.string());
     return {};

@@ -126,12 +126,7 @@ std::string userinfo(std::string_view info) {
     return pass.empty() ? user + "@" : user + ":" + pass + "@";
 }
 
-Result<fs::path> running_program() {
-    std::error_code ec;
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (ec) return fail(AppError::io(ec));
-    return exe;
-}
+Result<fs::path> running_program() { return folders::program_path(); }
 
 } // namespace
 

@@ -169,10 +169,9 @@ Result<void> prepare_update_relaunch_for(const fs::path& app_path, long pid, con
 }
 
 Result<void> prepare_update_relaunch(const std::optional<std::string>& version) {
-    std::error_code ec;
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (ec) return fail(AppError::other(AppError::io(ec).payload()));
-    return prepare_update_relaunch_for(exe, static_cast<long>(getpid()), relaunch_script_path(), version);
+    auto exe = folders::program_path();
+    if (!exe) return fail(AppError::other(exe.error().payload()));
+    return prepare_update_relaunch_for(*exe, static_cast<long>(getpid()), relaunch_script_path(), version);
 }
 
 } // namespace orv::startup
