@@ -23,10 +23,15 @@ template <class Message> void put_fields(Message& msg, const Fields& own, const 
         if (!field_value(own, name)) msg.insert(name, value);
 }
 
-// A parse failure deserves an answer; a failed socket does not.
-bool is_protocol_error(const beast::error_code& ec) {
-    return ec.category() == http::make_error_code(http::error::bad_target).category() &&
-           ec != http::error::end_of_stream && ec != http::error::partial_message;
+// The answer a failed read deserves: a request over a limit or not HTTP gets one, a failed or
+// timed-out socket none.
+std::optional<Response> refusal_for(const beast::error_code& ec) {
+    if (ec == http::error::header_limit) return Response::text(431);
+    if (ec == http::error::body_limit) return Response::text(413);
+    if (ec.category() == http::make_error_code(http::error::bad_target).category() &&
+        ec != http::error::end_of_stream && ec != http::error::partial_message)
+        return Response::text(400);
+    return std::nullopt;
 }
 
 } // namespace
@@ -143,8 +148,10 @@ void Session::on_head(beast::error_code ec) {
     if (closed_) return;
     keep_alive_ = false;
     version_ = 11;
-    if (ec == http::error::header_limit) return refuse(Response::text(431));
-    if (is_protocol_error(ec)) return refuse(Response::text(400));
+    if (auto refused = ec ? refusal_for(ec) : std::nullopt) {
+        keep_alive_ = false;
+        return send(std::move(*refused));
+    }
     if (ec) return finish();
 
     const auto& head = parser_->get();
@@ -188,13 +195,9 @@ void Session::read_body(const Handler* handler) {
 
 void Session::on_body(beast::error_code ec, const Handler* handler) {
     if (closed_) return;
-    if (ec == http::error::body_limit) {
+    if (auto refused = ec ? refusal_for(ec) : std::nullopt) {
         keep_alive_ = false;
-        return send(Response::text(413));
-    }
-    if (is_protocol_error(ec)) {
-        keep_alive_ = false;
-        return send(Response::text(400));
+        return send(std::move(*refused));
     }
     if (ec) return finish();
     request_.body = std::move(parser_->get().body());
@@ -234,8 +237,26 @@ void Session::send(Response res) {
 }
 
 void Session::on_written(beast::error_code ec) {
-    if (ec || closed_ || !keep_alive_) return finish();
+    if (ec || closed_) return finish();
+    if (!keep_alive_) return linger();
     await_request();
+}
+
+void Session::linger() {
+    // Closing with unread bytes would reset the connection and could take the answer just
+    // written with it (a 413 before its body, say): stop sending, read out what the client
+    // still sends for a little while, then close.
+    beast::error_code ignored;
+    stream_.socket().shutdown(asio::ip::tcp::socket::shutdown_send, ignored);
+    stream_.expires_after(options_.idle_limit);
+    drain();
+}
+
+void Session::drain() {
+    stream_.async_read_some(asio::buffer(scratch_), [self = shared_from_this()](beast::error_code ec, std::size_t) {
+        if (ec || self->closed_) return self->finish();
+        self->drain();
+    });
 }
 
 void Session::start_stream(Response head, std::shared_ptr<StreamState> state) {

@@ -107,6 +107,8 @@ private:
     // Answers before (or instead of) reading the body; the connection closes unless no body was due.
     void refuse(Response res);
     void on_written(beast::error_code ec);
+    void linger();
+    void drain();
     void pump();
     void finish();
 

@@ -6,18 +6,13 @@
 #include <future>
 #include <regex>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include "context/app_context.hpp"
 #include "context/assets.hpp"
 #include "runtime/runtime.hpp"
 #include "shell/bridge_access.hpp"
 #include "shell/page.hpp"
 #include "support/bridge_client.hpp"
+#include "support/raw_connection.hpp"
 #include "support/temp_dir.hpp"
 
 namespace orv::shell {
@@ -331,40 +326,13 @@ TEST_F(BridgeTest, Events_RefusedWithoutTheToken) {
     }
 }
 
-// A client that has sent part of a request head and then goes quiet.
-class SlowClient {
-public:
-    explicit SlowClient(std::uint16_t port) {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_port = htons(port);
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        connected_ = fd_ >= 0 && ::connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
-                     ::send(fd_, "G", 1, MSG_NOSIGNAL) == 1;
-    }
-    ~SlowClient() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    SlowClient(const SlowClient&) = delete;
-    SlowClient& operator=(const SlowClient&) = delete;
-
-    // Connected, with nothing to read: the server has neither answered nor hung up.
-    bool waiting() const {
-        if (!connected_) return false;
-        pollfd p{fd_, POLLIN | POLLRDHUP, 0};
-        return ::poll(&p, 1, 0) == 0;
-    }
-
-private:
-    int fd_ = -1;
-    bool connected_ = false;
-};
-
 TEST_F(BridgeTest, SlowClientsDoNotStarveOthers) {
-    std::vector<std::unique_ptr<SlowClient>> slow;
-    for (int i = 0; i < 32; ++i)
-        slow.push_back(std::make_unique<SlowClient>(bridge.port()));
+    // Each has sent one byte of its head and goes quiet.
+    std::vector<std::unique_ptr<test::RawConnection>> slow;
+    for (int i = 0; i < 32; ++i) {
+        slow.push_back(std::make_unique<test::RawConnection>(bridge.port()));
+        ASSERT_TRUE(slow.back()->send("G"));
+    }
     // Whatever the slow ones hold, a page's request is answered while they still wait.
     auto res = client->post("/invoke", R"({"cmd":"distribution_channel","args":{}})", client->auth());
     ASSERT_TRUE(res);
