@@ -118,26 +118,32 @@ Result<void> Server::start() {
 void Server::stop() {
     auto& impl = *impl_;
     if (!impl.threads) return;
-    std::vector<std::shared_ptr<detail::Session>> live;
+    auto& hub = *impl.hub;
     {
-        std::lock_guard lock(impl.hub->mu);
-        impl.hub->open = false;
-        for (const auto& [p, s] : impl.hub->live)
-            live.push_back(s);
+        std::lock_guard lock(hub.mu);
+        hub.stopping = true;
     }
     asio::post(impl.acceptor.get_executor(), [&impl] {
         boost::system::error_code ignored;
         impl.acceptor.close(ignored);
         impl.retry.cancel();
     });
+    std::vector<std::shared_ptr<detail::Session>> live;
+    {
+        // Handlers already running finish, and what they answer on the way is still sent (a
+        // command that ends the program answers before it goes). Answers owed later are dropped.
+        std::unique_lock lock(hub.mu);
+        hub.changed.wait(lock, [&] { return hub.running == 0; });
+        hub.open = false;
+        for (const auto& [p, s] : hub.live)
+            live.push_back(s);
+    }
     for (const auto& s : live)
-        s->close();
+        s->wind_down();
     live.clear();
     {
-        // Sessions end on their strands at once; handlers already running are waited for, their
-        // answers dropped.
-        std::unique_lock lock(impl.hub->mu);
-        impl.hub->changed.wait(lock, [&] { return impl.hub->live.empty() && impl.hub->running == 0; });
+        std::unique_lock lock(hub.mu);
+        hub.changed.wait(lock, [&] { return hub.live.empty(); });
     }
     impl.work.reset();
     impl.io.stop();

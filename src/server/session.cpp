@@ -44,7 +44,7 @@ const Handler* Routes::find(const std::string& method, const std::string& path) 
 
 bool Hub::add(const std::shared_ptr<Session>& s) {
     std::lock_guard lock(mu);
-    if (!open) return false;
+    if (stopping) return false;
     live.emplace(s.get(), s);
     return true;
 }
@@ -63,7 +63,7 @@ void Hub::remove(Session* s) {
 
 bool Hub::enter() {
     std::lock_guard lock(mu);
-    if (!open) return false;
+    if (stopping) return false;
     ++running;
     return true;
 }
@@ -119,8 +119,11 @@ void Session::start() {
     asio::dispatch(executor(), [self = shared_from_this()] { self->await_request(); });
 }
 
-void Session::close() {
-    asio::post(executor(), [self = shared_from_this()] { self->finish(); });
+void Session::wind_down() {
+    asio::post(executor(), [self = shared_from_this()] {
+        self->winding_ = true;
+        if (!self->answering_) self->finish();
+    });
 }
 
 void Session::await_request() {
@@ -231,13 +234,15 @@ void Session::send(Response res) {
     msg->body() = std::move(res.body);
     msg->keep_alive(keep_alive_);
     msg->prepare_payload();
+    answering_ = true;
     stream_.expires_after(options_.write_deadline);
     http::async_write(stream_, *msg,
                       [self = shared_from_this(), msg](beast::error_code ec, std::size_t) { self->on_written(ec); });
 }
 
 void Session::on_written(beast::error_code ec) {
-    if (ec || closed_) return finish();
+    answering_ = false;
+    if (ec || closed_ || winding_) return finish();
     if (!keep_alive_) return linger();
     await_request();
 }

@@ -41,11 +41,13 @@ struct Routes {
 class Session;
 
 // What outlives the server for answers still in flight: whether it still serves, its live
-// sessions and how many handlers are running. Once closed nothing is posted to the I/O
-// context any more, so a late answer is dropped instead of reaching a context that has ended.
+// sessions and how many handlers are running. Once stopping, no handler starts; once closed
+// nothing is posted to the I/O context any more, so a late answer is dropped instead of
+// reaching a context that has ended.
 struct Hub {
     std::mutex mu;
     std::condition_variable changed;
+    bool stopping = false;
     bool open = true;
     std::size_t running = 0;
     std::unordered_map<Session*, std::shared_ptr<Session>> live;
@@ -89,7 +91,8 @@ public:
     asio::any_io_executor executor() { return stream_.get_executor(); }
     // From any thread.
     void start();
-    void close();
+    // Ends the connection once the answer being written (or already queued) is out.
+    void wind_down();
 
     // On the strand, through Hub::deliver.
     void send(Response res);
@@ -122,6 +125,8 @@ private:
     unsigned version_ = 11;
     bool keep_alive_ = false;
     bool closed_ = false;
+    bool answering_ = false; // an answer is being written
+    bool winding_ = false;
 
     std::shared_ptr<StreamState> stream_state_;
     std::deque<std::string> out_;

@@ -225,6 +225,30 @@ TEST_F(ServerTest, DroppedReplyAnswers500AndLateRepliesAfterStopAreHarmless) {
     late.send(Response::text(200, "too late"));
 }
 
+TEST_F(ServerTest, StopStillSendsWhatRunningHandlersAnswer) {
+    std::atomic<bool> started{false};
+    std::atomic<bool> saw_stop{false};
+    extra.emplace_back("GET", "/last", [this, &started, &saw_stop](Request, Reply reply) {
+        started = true;
+        // As a command that ends the program does: it answers once the stop is under way,
+        // which shows in the listener being gone.
+        const auto until = std::chrono::steady_clock::now() + kHangGuard;
+        while (!saw_stop && std::chrono::steady_clock::now() < until)
+            saw_stop = !test::RawConnection(server->port()).connected();
+        reply.send(Response::text(200, "bye"));
+    });
+    start();
+    auto waiting = std::async(std::launch::async, [this] { return client().Get("/last"); });
+    while (!started)
+        std::this_thread::yield();
+    server->stop();
+    EXPECT_TRUE(saw_stop);
+    ASSERT_EQ(waiting.wait_for(kHangGuard), std::future_status::ready);
+    auto res = waiting.get();
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->body, "bye");
+}
+
 struct StreamProbe {
     std::promise<std::shared_ptr<Stream>> opened;
     std::promise<void> ended;
