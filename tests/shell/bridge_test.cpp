@@ -43,6 +43,22 @@ void expect_security_headers(const httplib::Response& res) {
     EXPECT_EQ(res.get_header_value("Cache-Control"), "no-store");
 }
 
+struct RefusedGet {
+    const char* name;
+    std::string path;
+    httplib::Headers headers;
+};
+
+void expect_refused(test::BridgeClient& client, std::initializer_list<RefusedGet> cases) {
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto res = client.get(c.path, c.headers);
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, 403);
+        EXPECT_EQ(res->body, "Forbidden");
+    }
+}
+
 TEST_F(BridgeTest, PageUrl_CarriesPortAndFreshToken) {
     EXPECT_TRUE(std::regex_match(bridge.token(), std::regex("[0-9a-f]{64}")));
     EXPECT_EQ(bridge.page_url(), "http://127.0.0.1:" + std::to_string(bridge.port()) + "/?token=" + bridge.token());
@@ -183,23 +199,13 @@ TEST_F(BridgeTest, Page_ServesTheEntryPageWithScriptHashesAndNoCookie) {
     EXPECT_EQ(plain->status, 200);
     EXPECT_FALSE(plain->has_header("Set-Cookie"));
     // Still only for the bridge's own page and a token sent must be right.
-    struct Case {
-        const char* name;
-        std::string path;
-        httplib::Headers headers;
-    };
-    const Case refused[] = {
-        {"wrong query token", "/?token=" + std::string(64, '0'), {}},
-        {"wrong header token", "/index.html", {{"x-orv-token", std::string(64, '0')}}},
-        {"foreign Host", "/index.html", {{"Host", "evil.example:" + std::to_string(bridge.port())}}},
-        {"page of another local server", "/index.html", {{"Sec-Fetch-Site", "same-site"}}},
-    };
-    for (const auto& c : refused) {
-        SCOPED_TRACE(c.name);
-        auto bad = client->get(c.path, c.headers);
-        ASSERT_TRUE(bad);
-        EXPECT_EQ(bad->status, 403);
-    }
+    expect_refused(*client,
+                   {
+                       {"wrong query token", "/?token=" + std::string(64, '0'), {}},
+                       {"wrong header token", "/index.html", {{"x-orv-token", std::string(64, '0')}}},
+                       {"foreign Host", "/index.html", {{"Host", "evil.example:" + std::to_string(bridge.port())}}},
+                       {"page of another local server", "/index.html", {{"Sec-Fetch-Site", "same-site"}}},
+                   });
 }
 
 TEST_F(BridgeTest, Assets_EveryFileServedAsStoredOrPlain) {
@@ -307,23 +313,13 @@ TEST_F(BridgeTest, Events_StreamDeliversEmittedEvents) {
 
 TEST_F(BridgeTest, Events_RefusedWithoutTheToken) {
     const std::string good = bridge.token();
-    struct Case {
-        const char* name;
-        std::string path;
-        httplib::Headers headers;
-    };
-    const Case cases[] = {
-        {"no token", "/events", {}},
-        {"right token in a cookie only", "/events", {{"Cookie", "orv_token=" + good}}},
-        {"wrong query token", "/events?token=" + std::string(64, '0'), {}},
-        {"query token from another origin", "/events?token=" + good, {{"Origin", "http://127.0.0.1:1"}}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        auto res = client->get(c.path, c.headers);
-        ASSERT_TRUE(res);
-        EXPECT_EQ(res->status, 403);
-    }
+    expect_refused(*client,
+                   {
+                       {"no token", "/events", {}},
+                       {"right token in a cookie only", "/events", {{"Cookie", "orv_token=" + good}}},
+                       {"wrong query token", "/events?token=" + std::string(64, '0'), {}},
+                       {"query token from another origin", "/events?token=" + good, {{"Origin", "http://127.0.0.1:1"}}},
+                   });
 }
 
 TEST_F(BridgeTest, SlowClientsDoNotStarveOthers) {
