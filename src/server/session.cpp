@@ -36,7 +36,9 @@ std::optional<Response> refusal_for(const beast::error_code& ec) {
 
 } // namespace
 
-const Handler* Routes::find(const std::string& method, const std::string& path) const {
+const Handler* Routes::find(const std::string& asked, const std::string& path) const {
+    // HEAD is answered as GET would be, without the body (Session::send drops it).
+    const std::string method = asked == "HEAD" ? "GET" : asked;
     if (auto it = exact.find({method, path}); it != exact.end()) return &it->second;
     if (auto it = fallback.find(method); it != fallback.end()) return &it->second;
     return nullptr;
@@ -150,6 +152,7 @@ void Session::read_head() {
 void Session::on_head(beast::error_code ec) {
     if (closed_) return;
     keep_alive_ = false;
+    head_only_ = false;
     version_ = 11;
     if (auto refused = ec ? refusal_for(ec) : std::nullopt) {
         keep_alive_ = false;
@@ -163,6 +166,7 @@ void Session::on_head(beast::error_code ec) {
     request_ = Request{};
     request_.method = std::string(head.method_string());
     request_.target = std::string(head.target());
+    head_only_ = request_.method == "HEAD";
     for (const auto& f : head)
         request_.headers.emplace_back(std::string(f.name_string()), std::string(f.value()));
     std::string_view target = request_.target;
@@ -234,6 +238,7 @@ void Session::send(Response res) {
     msg->body() = std::move(res.body);
     msg->keep_alive(keep_alive_);
     msg->prepare_payload();
+    if (head_only_) msg->body().clear(); // Content-Length stays the GET's
     answering_ = true;
     stream_.expires_after(options_.write_deadline);
     http::async_write(stream_, *msg,
@@ -266,6 +271,11 @@ void Session::drain() {
 
 void Session::start_stream(Response head, std::shared_ptr<StreamState> state) {
     if (closed_) return state->end();
+    if (head_only_) {
+        // A HEAD request gets the head alone; its stream ends at once.
+        state->end();
+        return send(std::move(head));
+    }
     stream_state_ = std::move(state);
     auto msg = std::make_shared<http::response<http::empty_body>>();
     msg->version(version_);

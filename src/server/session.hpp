@@ -124,6 +124,7 @@ private:
     Request request_;
     unsigned version_ = 11;
     bool keep_alive_ = false;
+    bool head_only_ = false; // a HEAD request: the answer goes without its body
     bool closed_ = false;
     bool answering_ = false; // an answer is being written
     bool winding_ = false;

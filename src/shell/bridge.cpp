@@ -94,7 +94,7 @@ struct Bridge::Impl {
 };
 
 std::optional<server::Response> Bridge::Impl::check(const server::Request& req) const {
-    const bool get = req.method == "GET";
+    const bool get = req.method == "GET" || req.method == "HEAD";
     RequestOrigin o;
     o.host = req.header("Host").value_or("");
     o.origin = req.header("Origin");

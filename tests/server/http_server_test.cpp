@@ -96,6 +96,13 @@ TEST_F(ServerTest, RoutesDecodesAndAddsDefaultHeaders) {
     EXPECT_EQ(own->get_header_value("Cache-Control"), "max-age=1");
     EXPECT_EQ(own->get_header_value_count("Cache-Control"), 1u);
 
+    // HEAD gets what GET would, without the body.
+    auto head = c.Head("/x?q=1");
+    ASSERT_TRUE(head);
+    EXPECT_EQ(head->status, 200);
+    EXPECT_EQ(head->get_header_value("Content-Length"), std::to_string(std::string_view("HEAD /x [1] ").size()));
+    EXPECT_EQ(head->body, "");
+
     auto post = c.Post("/echo", "hi", "text/plain");
     ASSERT_TRUE(post);
     EXPECT_EQ(post->body, "POST /echo [-] hi");
