@@ -1,9 +1,11 @@
 // Loads the interface bridge the way the slow-client attack does and times everyone else:
 // `orv_bridge_load [CLIENTS] [SLOW] [SECONDS]` (default 50 clients, 40 of them slow, 12 s).
 // A slow client sends one byte of a request head every 4.5 s and, once the bridge drops it,
-// connects again; each other client sends POST /invoke back to back, half of them on a new
-// connection each time. Prints the number of answers and their p50, p99 and maximum in
-// milliseconds, and the number of failed requests.
+// connects again; each other client sends POST /invoke every 10 ms, half of them on a new
+// connection each time. A request's time runs from when it was due, not from when a client
+// stuck behind an earlier one got to send it, so a stall counts for every request it delays.
+// Prints the number of answers and their p50, p99 and maximum in milliseconds, and the number
+// of failed requests.
 
 #include <algorithm>
 #include <atomic>
@@ -27,6 +29,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr auto kSlowByteEvery = std::chrono::milliseconds(4500);
+constexpr auto kRequestEvery = std::chrono::milliseconds(10);
 
 struct Figures {
     std::mutex mu;
@@ -41,7 +44,7 @@ double percentile(std::vector<double>& v, double p) {
     return v[std::min(i, v.size() - 1)];
 }
 
-// One client that asks back to back until `until`.
+// One client that asks on a fixed schedule until `until`.
 void run_client(std::uint16_t port, const std::string& token, bool fresh_connections, Clock::time_point until,
                 Figures& out) {
     auto connect = [&] {
@@ -55,11 +58,11 @@ void run_client(std::uint16_t port, const std::string& token, bool fresh_connect
     auto client = connect();
     const httplib::Headers headers{{"x-orv-token", token}};
     const std::string body = R"({"cmd":"distribution_channel","args":{}})";
-    while (Clock::now() < until) {
+    for (auto due = Clock::now(); due < until; due += kRequestEvery) {
+        std::this_thread::sleep_until(due);
         if (fresh_connections) client = connect();
-        const auto t0 = Clock::now();
         auto res = client->Post("/invoke", headers, body, "application/json");
-        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - due).count();
         std::lock_guard lock(out.mu);
         if (res && res->status == 200)
             out.ms.push_back(ms);
