@@ -11,6 +11,7 @@
 #include <tl/expected.hpp>
 
 #include "core/codec.hpp"
+#include "server/media_type.hpp"
 
 namespace orv::mcp {
 
@@ -29,9 +30,7 @@ inline constexpr std::string_view kRefusalContentType = "text/plain; charset=utf
 
 template <class T> using BodyResult = tl::expected<T, BodyRefusal>;
 
-// Whether a Content-Type value names JSON: application/json or application/<x>+json, any letter
-// case, parameters allowed.
-bool is_json_media_type(std::string_view content_type);
+using server::is_json_media_type;
 
 // The refusals before decoding: a missing or non-JSON content type (415), a body over the limit
 // (413). `content_type` is none when the header is missing.

@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
@@ -89,6 +90,21 @@ private:
     std::shared_ptr<AsioTimer> t_;
 };
 
+class JoinedThreads final : public LoopThreads {
+public:
+    JoinedThreads(std::size_t count, const std::function<void()>& body) {
+        for (std::size_t i = 0; i < count; ++i)
+            threads_.emplace_back(body);
+    }
+    ~JoinedThreads() override {
+        for (auto& t : threads_)
+            t.join();
+    }
+
+private:
+    std::vector<std::thread> threads_;
+};
+
 } // namespace
 
 void start() { (void)pools(); }
@@ -115,6 +131,10 @@ std::unique_ptr<Timer> after(std::chrono::milliseconds delay, std::function<void
     auto t = std::make_shared<AsioTimer>(std::chrono::milliseconds(0), std::move(fn));
     t->arm(delay);
     return std::make_unique<TimerHandle>(std::move(t));
+}
+
+std::unique_ptr<LoopThreads> loop_threads(std::size_t count, std::function<void()> body) {
+    return std::make_unique<JoinedThreads>(count, body);
 }
 
 std::unique_ptr<Timer> every(std::chrono::milliseconds first, std::chrono::milliseconds interval,

@@ -3,6 +3,7 @@
 // a separate pool for blocking work (files, git, network), and steady timers.
 
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <future>
 #include <memory>
@@ -40,5 +41,14 @@ public:
 std::unique_ptr<Timer> after(std::chrono::milliseconds delay, std::function<void()> fn);
 std::unique_ptr<Timer> every(std::chrono::milliseconds first, std::chrono::milliseconds interval,
                              std::function<void()> fn);
+
+// Threads of their own for an event loop that must never queue behind pool work (a server's
+// I/O). Each runs `body` once; dropping the handle waits for all of them to return.
+class LoopThreads {
+public:
+    virtual ~LoopThreads() = default;
+};
+
+std::unique_ptr<LoopThreads> loop_threads(std::size_t count, std::function<void()> body);
 
 } // namespace orv::runtime

@@ -1,14 +1,9 @@
 #include "shell/bridge.hpp"
 
 #include <chrono>
-#include <condition_variable>
-#include <deque>
-#include <future>
 #include <mutex>
 #include <optional>
 #include <unordered_set>
-
-#include <httplib.h>
 
 #include "context/acl.hpp"
 #include "context/app_context.hpp"
@@ -17,6 +12,8 @@
 #include "core/log.hpp"
 #include "dispatch/dispatcher.hpp"
 #include "runtime/runtime.hpp"
+#include "server/http_server.hpp"
+#include "server/media_type.hpp"
 #include "shell/bridge_access.hpp"
 #include "shell/page.hpp"
 #include "shell/plugins.hpp"
@@ -40,54 +37,20 @@ struct InvokeAnswer {
 ORV_RECORD(InvokeAnswer, field("ok", &InvokeAnswer::ok), field("value", &InvokeAnswer::value).skip_if_none(),
            field("error", &InvokeAnswer::error).skip_if_none());
 
-// Connections get a pool of their own: an open event stream holds its thread for as long as
-// the page lives, and the runtime's pools must not be starved by page connections that wait
-// on commands those very pools run.
-constexpr std::size_t kConnectionThreads = 32;
-// Idle keep-alive connections hold a thread until this runs out, so stop() waits at most that.
-constexpr time_t kKeepAliveSeconds = 2;
+// A comment line now and then, so a page that went away is noticed by a failed write.
 constexpr auto kEventKeepAlive = std::chrono::seconds(15);
-// A page that stops reading loses its stream rather than growing our memory without bound.
-constexpr std::size_t kMaxQueuedEvents = 4096;
-constexpr std::size_t kMaxBodyBytes = 256u * 1024 * 1024;
 
-constexpr const char* kText = "text/plain; charset=utf-8";
-
-// Something a connection thread waits on that stop() must be able to end.
-struct Wakeable {
-    std::mutex mu;
-    std::condition_variable cv;
-    bool abandoned = false;
-
-    void abandon() {
-        std::lock_guard lock(mu);
-        abandoned = true;
-        cv.notify_all();
-    }
-};
-
-struct PendingReply : Wakeable {
-    std::optional<dispatch::Reply> reply;
-};
-
-struct EventStream : Wakeable {
-    std::deque<std::string> events;
-    bool overflow = false;
-    bool greeted = false;
-    std::size_t listener = 0;
-
-    void push(std::string chunk) {
-        std::lock_guard lock(mu);
-        if (abandoned || overflow) return;
-        if (events.size() >= kMaxQueuedEvents) {
-            overflow = true;
-            events.clear();
-        } else {
-            events.push_back(std::move(chunk));
-        }
-        cv.notify_all();
-    }
-};
+server::Options bridge_options(const context::AppContext& ctx) {
+    server::Options o;
+    o.max_body_bytes = 256u * 1024 * 1024;
+    o.default_headers = {
+        {"Content-Security-Policy", std::string(ctx.config.security.csp)},
+        {"X-Content-Type-Options", "nosniff"},
+        {"Referrer-Policy", "no-referrer"},
+        {"Cache-Control", "no-store"},
+    };
+    return o;
+}
 
 std::string sse_chunk(std::string_view name, const std::string& payload) {
     std::string clean(name);
@@ -96,233 +59,133 @@ std::string sse_chunk(std::string_view name, const std::string& payload) {
     return "event: " + clean + "\ndata: " + payload + "\n\n";
 }
 
-std::string status_text(int status) {
-    switch (status) {
-    case 400:
-        return "Bad Request";
-    case 403:
-        return "Forbidden";
-    case 404:
-        return "Not Found";
-    case 405:
-        return "Method Not Allowed";
-    case 413:
-        return "Payload Too Large";
-    default:
-        return "HTTP " + std::to_string(status);
-    }
+void send_answer(const server::Reply& reply, const InvokeAnswer& answer) {
+    server::Response res;
+    res.set_body(json::to_text(codec::encode(answer)), "application/json");
+    reply.send(std::move(res));
 }
+
+// The listener of one event stream, which may end before its listener is registered.
+struct ListenerSlot {
+    std::mutex mu;
+    std::optional<std::size_t> id;
+    std::shared_ptr<server::Stream> stream;
+    bool ended = false;
+};
 
 } // namespace
 
 struct Bridge::Impl {
     AppHandle app;
-    httplib::Server server;
+    std::unique_ptr<server::Server> server;
     std::string token;
     std::uint16_t port = 0;
-    std::future<void> loop_done;
 
     std::mutex mu;
-    bool stopping = false;
-    std::unordered_set<std::shared_ptr<Wakeable>> waiting;
+    std::unordered_set<std::shared_ptr<server::Stream>> streams;
+    std::unique_ptr<runtime::Timer> keep_alive;
 
     explicit Impl(AppHandle a) : app(std::move(a)) {}
 
-    bool enter(const std::shared_ptr<Wakeable>& w) {
-        std::lock_guard lock(mu);
-        if (stopping) return false;
-        waiting.insert(w);
-        return true;
-    }
-    void leave(const std::shared_ptr<Wakeable>& w) {
-        std::lock_guard lock(mu);
-        waiting.erase(w);
-    }
-
-    void install_routes();
-    httplib::Server::HandlerResponse check(const httplib::Request& req, httplib::Response& res);
-    void invoke(const httplib::Request& req, httplib::Response& res);
-    void events(httplib::Response& res);
-    void serve(const httplib::Request& req, httplib::Response& res);
+    std::optional<server::Response> check(const server::Request& req) const;
+    void invoke(server::Request req, server::Reply reply);
+    void events(server::Reply reply);
+    void serve(const server::Request& req, const server::Reply& reply);
 };
 
-httplib::Server::HandlerResponse Bridge::Impl::check(const httplib::Request& req, httplib::Response& res) {
-    const std::string host = req.get_header_value("Host");
-    const std::string origin = req.get_header_value("Origin");
-    const std::string site = req.get_header_value("Sec-Fetch-Site");
-    const std::string header_token = req.get_header_value("x-orv-token");
-    const std::string cookie = req.get_header_value("Cookie");
-    std::string query;
-    const bool query_allowed = req.method == "GET" && req.path == "/" && req.has_param("token");
-    if (query_allowed) query = req.get_param_value("token");
-
+std::optional<server::Response> Bridge::Impl::check(const server::Request& req) const {
+    const bool get = req.method == "GET" || req.method == "HEAD";
     RequestOrigin o;
-    o.host = host;
-    if (req.has_header("Origin")) o.origin = origin;
-    o.fetch_site = site;
-    o.header_token = header_token;
-    o.cookie_header = cookie;
-    if (query_allowed) o.query_token = query;
-    if (request_allowed(o, token, port)) return httplib::Server::HandlerResponse::Unhandled;
-
-    lg().debug("refused {} {} from host {:?}", req.method, req.path, host);
-    res.status = 403;
-    res.set_content("Forbidden", kText);
-    return httplib::Server::HandlerResponse::Handled;
+    o.host = req.header("Host").value_or("");
+    o.origin = req.header("Origin");
+    o.fetch_site = req.header("Sec-Fetch-Site").value_or("");
+    o.header_token = req.header("x-orv-token");
+    // The page's event stream cannot send a header: its URL carries the token. A command never
+    // takes it from the URL.
+    std::optional<std::string> query;
+    if (get) query = req.query_param("token");
+    if (query) o.query_token = *query;
+    // The interface's own files are no secret; commands and events are.
+    const Need need = get && req.path != "/events" ? Need::origin : Need::token;
+    if (request_allowed(o, token, port, need)) return std::nullopt;
+    lg().debug("refused {} {} from host {:?}", req.method, req.path, o.host);
+    return server::Response::text(403);
 }
 
-void Bridge::Impl::invoke(const httplib::Request& req, httplib::Response& res) {
+void Bridge::Impl::invoke(server::Request req, server::Reply reply) {
+    // Only JSON: a page elsewhere can send plain text or a form without asking first.
+    auto type = req.header("Content-Type");
+    if (!type || !server::is_json_media_type(*type, server::JsonSuffix::refused))
+        return reply.send(server::Response::text(415));
     auto decoded = codec::decode_text<InvokeRequest>(req.body);
-    if (!decoded) {
-        res.status = 400;
-        res.set_content(decoded.error().detail(), kText);
-        return;
-    }
-    auto pending = std::make_shared<PendingReply>();
-    if (!enter(pending)) {
-        res.status = 503;
-        res.set_content("Service Unavailable", kText);
-        return;
-    }
+    if (!decoded) return reply.send(server::Response::text(400, decoded.error().detail()));
+
     const std::string name = decoded->cmd;
-    dispatch::Invocation inv{std::move(decoded->cmd), std::move(decoded->args), false, [pending](dispatch::Reply r) {
-                                 std::lock_guard lock(pending->mu);
-                                 pending->reply = std::move(r);
-                                 pending->cv.notify_all();
+    dispatch::Invocation inv{std::move(decoded->cmd), std::move(decoded->args), false, [reply](dispatch::Reply r) {
+                                 InvokeAnswer answer;
+                                 answer.ok = r.ok;
+                                 (answer.ok ? answer.value : answer.error) = std::move(r.value);
+                                 send_answer(reply, answer);
                              }};
-    InvokeAnswer answer;
     // Plugin commands pass the permission tables and are answered by the shell; the page is the
     // interface's own content in the window "main" (check() has refused every other origin).
+    // Task commands answer later from the worker pool; nothing waits for them here.
     const bool plugin = context::is_plugin_command(name);
+    InvokeAnswer refused;
     if (plugin && !context::acl_allows(app.context().acl, name, context::CallOrigin{})) {
-        answer.error = Json(context::acl_refusal_text(name));
+        refused.error = Json(context::acl_refusal_text(name));
+        send_answer(reply, refused);
     } else if (plugin ? !invoke_plugin(std::move(inv), app) : !dispatch::dispatch_command(std::move(inv), app)) {
-        answer.error = Json(dispatch::not_found_text(name));
-    } else {
-        // Task commands answer from the worker pool; this connection waits for them.
-        std::unique_lock lock(pending->mu);
-        pending->cv.wait(lock, [&] { return pending->reply.has_value() || pending->abandoned; });
-        if (!pending->reply) {
-            lock.unlock();
-            leave(pending);
-            res.status = 503;
-            res.set_content("Service Unavailable", kText);
-            return;
-        }
-        answer.ok = pending->reply->ok;
-        (answer.ok ? answer.value : answer.error) = std::move(pending->reply->value);
+        refused.error = Json(dispatch::not_found_text(name));
+        send_answer(reply, refused);
     }
-    leave(pending);
-    res.set_content(json::to_text(codec::encode(answer)), "application/json");
 }
 
-void Bridge::Impl::events(httplib::Response& res) {
-    auto stream = std::make_shared<EventStream>();
-    if (!enter(stream)) {
-        res.status = 503;
-        res.set_content("Service Unavailable", kText);
-        return;
-    }
-    stream->listener =
-        app.listen([weak = std::weak_ptr<EventStream>(stream)](std::string_view name, const std::string& payload) {
-            if (auto s = weak.lock()) s->push(sse_chunk(name, payload));
+void Bridge::Impl::events(server::Reply reply) {
+    server::Response head;
+    head.set_header("Content-Type", "text/event-stream");
+    auto slot = std::make_shared<ListenerSlot>();
+    auto stream = reply.stream(std::move(head), [this, slot] {
+        std::lock_guard lock(slot->mu);
+        slot->ended = true;
+        if (slot->id) app.unlisten(*slot->id);
+        std::lock_guard streams_lock(mu);
+        streams.erase(slot->stream);
+    });
+    stream->write(": connected\n\n");
+    const auto id =
+        app.listen([weak = std::weak_ptr<server::Stream>(stream)](std::string_view name, const std::string& payload) {
+            if (auto s = weak.lock()) s->write(sse_chunk(name, payload));
         });
-    res.set_chunked_content_provider(
-        "text/event-stream",
-        [stream](std::size_t, httplib::DataSink& sink) {
-            std::unique_lock lock(stream->mu);
-            if (stream->greeted)
-                stream->cv.wait_for(lock, kEventKeepAlive,
-                                    [&] { return stream->abandoned || stream->overflow || !stream->events.empty(); });
-            if (stream->abandoned || stream->overflow) {
-                if (stream->overflow) lg().warn("event stream dropped: the page stopped reading its events");
-                lock.unlock();
-                sink.done();
-                return true;
-            }
-            std::string out;
-            if (!stream->greeted) out = ": connected\n\n";
-            stream->greeted = true;
-            if (out.empty() && stream->events.empty()) out = ": keep-alive\n\n";
-            for (auto& e : stream->events)
-                out += e;
-            stream->events.clear();
-            lock.unlock();
-            // A write that fails means the page went away; the releaser below cleans up.
-            return sink.write(out.data(), out.size());
-        },
-        [this, stream](bool) {
-            app.unlisten(stream->listener);
-            leave(stream);
-        });
+    std::lock_guard lock(slot->mu);
+    if (slot->ended) return app.unlisten(id);
+    slot->id = id;
+    slot->stream = stream;
+    std::lock_guard streams_lock(mu);
+    streams.insert(stream);
 }
 
-void Bridge::Impl::serve(const httplib::Request& req, httplib::Response& res) {
+void Bridge::Impl::serve(const server::Request& req, const server::Reply& reply) {
     const auto& ctx = app.context();
-    if (req.path == "/" && req.has_param("token") && same_token(req.get_param_value("token"), token))
-        res.set_header("Set-Cookie", "orv_token=" + token + "; HttpOnly; SameSite=Strict; Path=/");
     const auto* entry = resolve_page_asset(*ctx.assets, req.path, "/" + std::string(ctx.config.main_window.page));
-    if (!entry) {
-        res.status = 404;
-        return;
-    }
-    if (std::string_view(entry->content_type).starts_with("text/html") && ctx.config.security.adjust_policy_per_page) {
-        auto policy = page_policy(ctx.config.security.csp, *ctx.assets, entry->path);
-        auto range = res.headers.equal_range("Content-Security-Policy");
-        res.headers.erase(range.first, range.second);
-        res.set_header("Content-Security-Policy", policy);
-    }
+    if (!entry) return reply.send(server::Response::text(404));
+    server::Response res;
+    if (std::string_view(entry->content_type).starts_with("text/html") && ctx.config.security.adjust_policy_per_page)
+        res.set_header("Content-Security-Policy", page_policy(ctx.config.security.csp, *ctx.assets, entry->path));
     res.set_header("Vary", "Accept-Encoding");
-    const std::string content_type(entry->content_type);
-    if (accepts_brotli(req.get_header_value("Accept-Encoding"))) {
-        // Sent as stored. A provider with a length keeps the server from compressing it again.
+    if (accepts_brotli(req.header("Accept-Encoding").value_or(""))) {
         const auto packed = context::asset_compressed(*ctx.assets, *entry);
         res.set_header("Content-Encoding", "br");
-        res.set_content_provider(packed.size(), content_type.c_str(),
-                                 [packed](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
-                                     return sink.write(packed.data() + offset, length);
-                                 });
-        return;
+        res.set_body(std::string(packed.data(), packed.size()), entry->content_type);
+        return reply.send(std::move(res));
     }
     auto plain = context::asset_decompress(*ctx.assets, *entry);
     if (!plain) {
         lg().error("{}", plain.error().display());
-        res.status = 500;
-        return;
+        return reply.send(server::Response::text(500));
     }
-    res.set_content(std::move(*plain), content_type.c_str());
-}
-
-void Bridge::Impl::install_routes() {
-    const auto& ctx = app.context();
-    server.set_default_headers({
-        {"Content-Security-Policy", std::string(ctx.config.security.csp)},
-        {"X-Content-Type-Options", "nosniff"},
-        {"Referrer-Policy", "no-referrer"},
-        {"Cache-Control", "no-store"},
-    });
-    server.set_pre_routing_handler(
-        [this](const httplib::Request& req, httplib::Response& res) { return check(req, res); });
-    server.set_error_handler([](const httplib::Request&, httplib::Response& res) {
-        if (res.body.empty()) res.set_content(status_text(res.status), kText);
-    });
-    server.set_exception_handler([](const httplib::Request& req, httplib::Response& res, std::exception_ptr ep) {
-        std::string what = "unknown";
-        try {
-            std::rethrow_exception(ep);
-        } catch (const std::exception& e) {
-            what = e.what();
-        } catch (...) {
-        }
-        lg().error("bridge request {} {} failed: {}", req.method, req.path, what);
-        res.status = 500;
-        res.set_content("Internal Server Error", kText);
-    });
-
-    server.Post("/invoke", [this](const httplib::Request& req, httplib::Response& res) { invoke(req, res); });
-    server.Get("/events", [this](const httplib::Request&, httplib::Response& res) { events(res); });
-    // Everything else is the interface: its files, and its entry page for its own routes.
-    server.Get(".*", [this](const httplib::Request& req, httplib::Response& res) { serve(req, res); });
+    res.set_body(std::move(*plain), entry->content_type);
+    reply.send(std::move(res));
 }
 
 Bridge::Bridge(AppHandle app) : impl_(std::make_unique<Impl>(std::move(app))) {}
@@ -330,47 +193,42 @@ Bridge::Bridge(AppHandle app) : impl_(std::make_unique<Impl>(std::move(app))) {}
 Bridge::~Bridge() { stop(); }
 
 Result<void> Bridge::start() {
-    if (impl_->loop_done.valid()) return {};
+    if (impl_->server) return {};
     auto token = new_bridge_token();
     if (!token) return fail(token.error());
     impl_->token = std::move(*token);
 
-    auto& server = impl_->server;
-    server.new_task_queue = [] { return new httplib::ThreadPool(kConnectionThreads); };
-    server.set_keep_alive_timeout(kKeepAliveSeconds);
-    server.set_payload_max_length(kMaxBodyBytes);
-    server.set_tcp_nodelay(true);
-    impl_->install_routes();
-
-    int port = server.bind_to_any_port("127.0.0.1");
-    if (port <= 0) return fail(AppError::io("could not bind the interface bridge to 127.0.0.1"));
-    impl_->port = static_cast<std::uint16_t>(port);
-
-    auto done = std::make_shared<std::promise<void>>();
-    impl_->loop_done = done->get_future();
-    runtime::spawn_blocking([impl = impl_.get(), done] {
-        if (!impl->server.listen_after_bind()) lg().error("the interface bridge stopped serving");
-        done->set_value();
+    auto server = std::make_unique<server::Server>(bridge_options(impl_->app.context()));
+    auto* impl = impl_.get();
+    server->guard([impl](const server::Request& req) { return impl->check(req); });
+    server->route("POST", "/invoke",
+                  [impl](server::Request req, server::Reply reply) { impl->invoke(std::move(req), std::move(reply)); });
+    server->route("GET", "/events", [impl](server::Request, server::Reply reply) { impl->events(std::move(reply)); });
+    // Everything else is the interface: its files, and its entry page for its own routes.
+    server->fallback("GET", [impl](server::Request req, server::Reply reply) { impl->serve(req, reply); });
+    if (auto r = server->start(); !r)
+        return fail(AppError::io("could not bind the interface bridge to 127.0.0.1: " + r.error().display()));
+    impl_->port = server->port();
+    impl_->server = std::move(server);
+    impl_->keep_alive = runtime::every(kEventKeepAlive, kEventKeepAlive, [impl] {
+        std::vector<std::shared_ptr<server::Stream>> open;
+        {
+            std::lock_guard lock(impl->mu);
+            open.assign(impl->streams.begin(), impl->streams.end());
+        }
+        // Outside the lock: a failed write ends its stream, whose end takes the lock.
+        for (const auto& s : open)
+            s->write(": keep-alive\n\n");
     });
     lg().info("interface bridge listening on 127.0.0.1:{}", impl_->port);
     return {};
 }
 
 void Bridge::stop() {
-    if (!impl_->loop_done.valid()) return;
-    std::vector<std::shared_ptr<Wakeable>> waiting;
-    {
-        std::lock_guard lock(impl_->mu);
-        impl_->stopping = true;
-        waiting.assign(impl_->waiting.begin(), impl_->waiting.end());
-    }
-    for (const auto& w : waiting)
-        w->abandon();
-    // stop() does nothing until the listen loop is up, so ask again until it has ended.
-    do {
-        impl_->server.stop();
-    } while (impl_->loop_done.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready);
-    impl_->loop_done = {};
+    if (!impl_->server) return;
+    impl_->keep_alive.reset();
+    impl_->server->stop();
+    impl_->server.reset();
 }
 
 std::uint16_t Bridge::port() const { return impl_->port; }

@@ -31,37 +31,17 @@ bool same_token(std::string_view a, std::string_view b) {
     return CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
 }
 
-std::optional<std::string_view> cookie_value(std::string_view header, std::string_view name) {
-    auto trim = [](std::string_view s) {
-        while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-            s.remove_prefix(1);
-        while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
-            s.remove_suffix(1);
-        return s;
-    };
-    while (!header.empty()) {
-        auto semi = header.find(';');
-        auto pair = trim(header.substr(0, semi));
-        header = semi == std::string_view::npos ? std::string_view{} : header.substr(semi + 1);
-        auto eq = pair.find('=');
-        if (eq == std::string_view::npos) continue;
-        if (trim(pair.substr(0, eq)) != name) continue;
-        auto value = trim(pair.substr(eq + 1));
-        if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
-        return value;
-    }
-    return std::nullopt;
-}
-
-bool request_allowed(const RequestOrigin& r, std::string_view token, std::uint16_t port) {
+bool request_allowed(const RequestOrigin& r, std::string_view token, std::uint16_t port, Need need) {
     const std::string authority = "127.0.0.1:" + std::to_string(port);
     // A foreign Host means DNS rebinding or a proxy: the request was meant for someone else.
     if (r.host != authority) return false;
     if (r.origin && *r.origin != "http://" + authority) return false;
-    if (r.fetch_site == "cross-site") return false;
-    if (same_token(r.header_token, token)) return true;
-    if (auto c = cookie_value(r.cookie_header, "orv_token"); c && same_token(*c, token)) return true;
-    return r.query_token && same_token(*r.query_token, token);
+    // Another server on 127.0.0.1 is the same site to a browser: only our own page may ask.
+    if (r.fetch_site == "cross-site" || r.fetch_site == "same-site") return false;
+    // A token that is sent must be right, also where none is needed.
+    if (r.header_token && !same_token(*r.header_token, token)) return false;
+    if (r.query_token && !same_token(*r.query_token, token)) return false;
+    return need == Need::origin || r.header_token || r.query_token;
 }
 
 } // namespace orv::shell

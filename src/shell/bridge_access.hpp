@@ -17,21 +17,22 @@ Result<std::string> new_bridge_token();
 // Equal texts, compared in time that does not depend on where they differ.
 bool same_token(std::string_view a, std::string_view b);
 
-// The value of cookie `name` in a Cookie header; none when absent.
-std::optional<std::string_view> cookie_value(std::string_view header, std::string_view name);
-
 // What a request says about where it comes from and what it carries.
 struct RequestOrigin {
-    std::string_view host;                       // the Host header
-    std::optional<std::string_view> origin;      // the Origin header, when sent
-    std::string_view fetch_site;                 // Sec-Fetch-Site, empty when not sent
-    std::string_view header_token;               // x-orv-token
-    std::string_view cookie_header;              // Cookie
-    std::optional<std::string_view> query_token; // ?token=, only for the entry page
+    std::string_view host;                        // the Host header
+    std::optional<std::string_view> origin;       // the Origin header, when sent
+    std::string_view fetch_site;                  // Sec-Fetch-Site, empty when not sent
+    std::optional<std::string_view> header_token; // x-orv-token, when sent
+    std::optional<std::string_view> query_token;  // ?token=, where the route reads it
 };
 
+// What a route asks of a request besides coming from the bridge's own page: the interface's
+// files only that, commands and events the token too.
+enum class Need { origin, token };
+
 // True when the request comes from the bridge's own page (or a client holding the token) on
-// 127.0.0.1:<port>.
-bool request_allowed(const RequestOrigin& r, std::string_view token, std::uint16_t port);
+// 127.0.0.1:<port>. A cookie is never a token: cookies ignore the port, so every other server
+// on 127.0.0.1 that the browser visits would get it.
+bool request_allowed(const RequestOrigin& r, std::string_view token, std::uint16_t port, Need need);
 
 } // namespace orv::shell

@@ -11,12 +11,18 @@ after(async () => {
   await s?.close();
 });
 
-test('the page invokes with its cookie and gets the value or the error text', async () => {
-  const answers = await s.page.evaluate(async () => {
+test('the page invokes with its token header and gets the value or the error text', async () => {
+  const answers = await s.page.evaluate(async (token) => {
     const call = async (cmd) =>
-      (await fetch('/invoke', { method: 'POST', headers: { 'content-type': 'application/json' }, body: JSON.stringify({ cmd, args: {} }) })).json();
+      (
+        await fetch('/invoke', {
+          method: 'POST',
+          headers: { 'content-type': 'application/json', 'x-orv-token': token },
+          body: JSON.stringify({ cmd, args: {} }),
+        })
+      ).json();
     return [await call('distribution_channel'), await call('no_such_command')];
-  });
+  }, s.program.token);
   assert.deepEqual(answers, [
     { ok: true, value: 'direct' },
     { ok: false, error: 'Command no_such_command not found' },

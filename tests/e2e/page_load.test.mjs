@@ -27,7 +27,7 @@ test('the interface renders from the embedded bundle without policy violations',
   await page.getByRole('navigation', { name: 'Main' }).waitFor();
   assert.equal(await page.evaluate(() => document.documentElement.classList.contains('dark')), true);
   assert.equal(await page.evaluate(() => document.documentElement.dataset.orvChannel), 'orv-frontend-channel:direct');
-  // The launch token has moved into the cookie and left the address bar.
+  // The launch token has left the address bar; the page keeps it to itself.
   assert.equal(new URL(page.url()).search, '');
   const scripts = await page.evaluate(() => [...document.scripts].map((x) => new URL(x.src).pathname));
   assert.ok(scripts.every((p) => p.startsWith('/assets/')), scripts.join(', '));

@@ -18,8 +18,9 @@ httplib::Result BridgeClient::get(const std::string& path, const httplib::Header
     return client_.Get(path, headers);
 }
 
-httplib::Result BridgeClient::post(const std::string& path, const std::string& body, const httplib::Headers& headers) {
-    return client_.Post(path, headers, body, "application/json");
+httplib::Result BridgeClient::post(const std::string& path, const std::string& body, const httplib::Headers& headers,
+                                   const std::string& content_type) {
+    return client_.Post(path, headers, body, content_type);
 }
 
 Json BridgeClient::invoke(const std::string& cmd, const Json& args) {

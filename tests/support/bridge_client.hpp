@@ -21,7 +21,8 @@ public:
 
     // Sends exactly `headers`: Host is always the bridge's own unless `headers` names one.
     httplib::Result get(const std::string& path, const httplib::Headers& headers);
-    httplib::Result post(const std::string& path, const std::string& body, const httplib::Headers& headers);
+    httplib::Result post(const std::string& path, const std::string& body, const httplib::Headers& headers,
+                         const std::string& content_type = "application/json");
 
     // POST /invoke with the token; the answer's body parsed (null when it is not JSON).
     Json invoke(const std::string& cmd, const Json& args = Json::object());

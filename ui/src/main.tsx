@@ -5,15 +5,17 @@ import { I18nextProvider } from 'react-i18next';
 import { Root } from './app/Root';
 import { i18n } from './appearance/i18n';
 import { installErrorFilters } from './app/errorFilters';
+import { adoptLaunchToken } from './ipc/launchToken';
 import { createQueryClient } from './ipc/queryClient';
 import { applyLogHeight, loadLogState } from './state/opLog';
 import { uiStore } from './state/store';
 import './styles/index.css';
 
-// A further window opened for one repository carries it as ?repo=; the launch token lives on
-// in the cookie, so both leave the address bar before anything else runs.
+// A further window opened for one repository carries it as ?repo=; the launch token is kept by
+// the page alone (ipc/launchToken.ts), so both leave the address bar before anything else runs.
 const params = new URLSearchParams(window.location.search);
 const startRepo = params.get('repo');
+adoptLaunchToken(params.get('token'));
 if (window.location.search) window.history.replaceState(null, '', window.location.pathname);
 
 // The footer's height is known before the store exists, so the first paint is already right.

@@ -16,11 +16,30 @@ describe('bridge transport', () => {
       return new Response(JSON.stringify(body), { status: 200 });
     });
     vi.stubGlobal('fetch', fetchMock);
-    setTransport(bridgeTransport());
+    setTransport(bridgeTransport('', () => 'launch-token'));
     await expect(invoke('distribution_channel')).resolves.toBe('direct');
     await expect(invoke('repo_status', { path: '/r' })).rejects.toThrow('Command repo_status not found');
     expect(fetchMock.mock.calls[1][0]).toBe('/invoke');
     expect(JSON.parse(String(fetchMock.mock.calls[1][1].body))).toEqual({ cmd: 'repo_status', args: { path: '/r' } });
+    // The token travels in a header and never as a credential the browser would add elsewhere.
+    expect(fetchMock.mock.calls[1][1].headers).toMatchObject({ 'x-orv-token': 'launch-token', 'content-type': 'application/json' });
+    expect(fetchMock.mock.calls[1][1].credentials).toBe('omit');
+  });
+
+  it('opens the event stream with the token in its URL', async () => {
+    const opened: string[] = [];
+    class FakeSource {
+      constructor(url: string) {
+        opened.push(url);
+      }
+      addEventListener() {}
+      removeEventListener() {}
+    }
+    vi.stubGlobal('EventSource', FakeSource);
+    const transport = bridgeTransport('', () => 'a b');
+    await transport.subscribe('repo::changed', () => undefined);
+    await transport.subscribe('batch::done', () => undefined);
+    expect(opened).toEqual(['/events?token=a%20b']);
   });
 
   it('turns a refused request into its text', async () => {

@@ -1,6 +1,9 @@
 // How commands and events travel. The program serves the page from a loopback bridge: a
-// command is one POST /invoke (the same-site cookie carries the launch token) and events
-// arrive on one server-sent event stream. Tests swap in a transport of their own.
+// command is one POST /invoke with the launch token in its x-orv-token header, and events
+// arrive on one server-sent event stream, whose URL carries the token (an event source sends
+// no headers of its own). Tests swap in a transport of their own.
+
+import { launchToken } from './launchToken';
 
 export interface BackendEvent<T = unknown> {
   event: string;
@@ -36,13 +39,13 @@ function answerError(error: unknown): string {
   return JSON.stringify(error ?? 'unknown error');
 }
 
-export function bridgeTransport(base = ''): Transport {
+export function bridgeTransport(base = '', token: () => string | null = launchToken): Transport {
   let source: EventSource | null = null;
   let nextId = 1;
   const stream = () => {
     // One stream for the page's life; EventSource reconnects by itself when the program restarts it.
     if (!source) {
-      source = new EventSource(`${base}/events`);
+      source = new EventSource(`${base}/events?token=${encodeURIComponent(token() ?? '')}`);
       // The stream's state on <html>, so a look (or a test) can tell whether events can arrive.
       const mark = (state: string) => {
         if (typeof document !== 'undefined') document.documentElement.dataset.orvEvents = state;
@@ -56,8 +59,8 @@ export function bridgeTransport(base = ''): Transport {
     async invoke(cmd, args) {
       const res = await fetch(`${base}/invoke`, {
         method: 'POST',
-        credentials: 'same-origin',
-        headers: { 'content-type': 'application/json' },
+        credentials: 'omit',
+        headers: { 'content-type': 'application/json', 'x-orv-token': token() ?? '' },
         body: JSON.stringify({ cmd, args }),
       });
       if (!res.ok) {
