@@ -124,6 +124,9 @@ template <class T> struct Options {
     bool load_on_first_use = true;
     // An unreadable file is moved aside to `<name>.unreadable` before the next save replaces it.
     bool keep_unreadable = false;
+    // Whether a change whose save failed stays in memory (to reach the file with the next
+    // save); when false the cache goes back to what it was, as the file still is.
+    bool keep_failed_change = true;
 };
 
 // What a store file was when it was read or written. A file that is there keeps its
@@ -240,13 +243,16 @@ public:
         auto p = path_();
         auto file_lock = p ? store::FileLock::acquire(*p) : Result<store::FileLock>(fail(p.error()));
         refresh(p, true, file_lock.has_value());
+        std::optional<T> before;
+        if (!opts_.keep_failed_change) before = *value_;
         if constexpr (std::is_same_v<std::invoke_result_t<F, T&>, bool>) {
             if (!std::forward<F>(fn)(*value_)) return {};
         } else {
             std::forward<F>(fn)(*value_);
         }
-        if (!file_lock) return fail(std::move(file_lock).error());
-        return save_locked(*p);
+        auto saved = file_lock ? save_locked(*p) : Result<void>(fail(std::move(file_lock).error()));
+        if (!saved && before) value_ = std::move(before);
+        return saved;
     }
 
     Result<void> save() {

@@ -63,6 +63,8 @@ Store<RegistryFile>& file_store() {
             o.log_target = std::string(kTarget);
             o.failure_text = "the registry file is unreadable, reading it as empty: ";
             o.keep_unreadable = true;
+            // Every call sees the registry as its file holds it.
+            o.keep_failed_change = false;
             return o;
         }());
     return s;

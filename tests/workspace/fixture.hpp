@@ -53,7 +53,10 @@ struct WorkspaceFixture : ::testing::Test {
     }
     Json file_json() const { return Json::parse(read_file(file)); }
     // Makes the next save fail: the store's lock file cannot be opened.
-    void block_saves() const { fs::create_directories(file.string() + ".lock"); }
+    void block_saves() const {
+        fs::remove(file.string() + ".lock");
+        fs::create_directories(file.string() + ".lock");
+    }
     void unblock_saves() const { fs::remove_all(file.string() + ".lock"); }
 };
 
