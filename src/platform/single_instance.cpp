@@ -85,6 +85,7 @@ std::optional<pid_t> same_user_peer(int fd) {
 struct Wait {
     int timeout_ms = kReplyTimeoutMs;
     pid_t while_alive = 0;
+    std::size_t max_bytes = kMaxMessageBytes;
 };
 
 // The lines of one connection, in order; what arrives after a line waits for the next call.
@@ -102,7 +103,7 @@ public:
                 buf_.erase(0, nl + 1);
                 return true;
             }
-            if (buf_.size() > kMaxMessageBytes) return false;
+            if (buf_.size() > wait.max_bytes) return false;
             pollfd p{fd_, POLLIN, 0};
             int n = poll(&p, 1, wait.while_alive ? kLivenessCheckMs : wait.timeout_ms);
             if (n < 0 && errno == EINTR) continue;
@@ -346,7 +347,8 @@ Result<std::optional<CallAnswer>> call_running_instance(std::string_view identif
     Json message{{"call", {{"command", std::string(command)}, {"payload", payload}}}};
     std::string line;
     LineReader lines(fd);
-    const Wait while_alive{0, (*conn)->peer};
+    // An answer is as long as the command's result; only the instance's end stops the wait.
+    const Wait while_alive{0, (*conn)->peer, std::string::npos};
     if (!write_all(fd, json::to_text(message) + "\n") || !lines.next(line, while_alive) || line != "taken")
         return std::optional<CallAnswer>(); // it was ending, or it is a program that takes no commands
     if (!lines.next(line, while_alive))
