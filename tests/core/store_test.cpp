@@ -163,8 +163,7 @@ TEST(StoreAcrossProcesses, ReadsSeeAndWritesMergeTheOthersChanges) {
     EXPECT_EQ(codec::decode_text<Items>(read_file(file))->items,
               (std::vector<std::string>{"from b", "b again", "from a"}));
 
-    // Replacements of the same size in quick succession (same length, often the same time
-    // stamp, and a freed inode number is handed out again) are each noticed.
+    // Replacements of the same size in quick succession are each noticed.
     for (int i = 0; i < 200; ++i) {
         const std::string v(1, static_cast<char>('a' + i % 26));
         ASSERT_TRUE(b.replace(Items{{v}}));
