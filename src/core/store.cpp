@@ -209,7 +209,24 @@ Snapshot read_snapshot(const fs::path& path) {
     return {FileMark::of(std::move(fd)), std::move(text)};
 }
 
+// Temporary files of this target that a writer killed mid-save left behind. Only a holder of the
+// store's lock calls this, and every writer of a store file holds it, so none of them is in use.
+void remove_stale_temporaries(const fs::path& target) {
+    const std::string prefix = target.filename().string() + ".tmp.";
+    fs::path dir = target.parent_path();
+    if (dir.empty()) dir = ".";
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() == prefix.size() + 6 && name.rfind(prefix, 0) == 0) {
+            std::error_code gone;
+            fs::remove(it->path(), gone);
+        }
+    }
+}
+
 Result<FileMark> write_marked(const fs::path& target, std::string_view bytes) {
+    remove_stale_temporaries(target);
     auto fd = ORV_TRY(replace_file(target, bytes, std::nullopt));
     return FileMark::of(std::move(fd));
 }

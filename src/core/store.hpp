@@ -182,7 +182,8 @@ struct Snapshot {
     Result<std::string> text = std::string();
 };
 Snapshot read_snapshot(const fs::path& path);
-// write_file_atomic, answering the new file's mark.
+// write_file_atomic, answering the new file's mark; callers hold the file lock, so temporary
+// files of the target that a killed writer left are removed first.
 Result<FileMark> write_marked(const fs::path& target, std::string_view bytes);
 } // namespace detail
 

@@ -105,6 +105,21 @@ TEST_F(StoreFixture, LoadFromDiskReportsTheReaderErrors) {
     }
 }
 
+// A writer killed mid-save leaves its temporary file; the next save under the lock removes it
+// and leaves every other file of the folder alone.
+TEST_F(StoreFixture, ASaveRemovesTemporaryFilesLeftByAKilledWriter) {
+    write_file(dir / "counter.json.tmp.Ab3xQ9", "half");
+    write_file(dir / "counter.json.tmp.keep", "not one of ours");
+    write_file(dir / "other.json.tmp.Ab3xQ9", "another store's");
+    Store<Counter> s(path_fn(), options(false));
+    ASSERT_TRUE(s.write([](Counter& c) { c.version = 1; }));
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir.path()))
+        names.insert(e.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"counter.json", "counter.json.lock", "counter.json.tmp.keep",
+                                            "other.json.tmp.Ab3xQ9"}));
+}
+
 TEST_F(StoreFixture, ReplaceKeepsTheCacheWhenTheWriteFails) {
     write_file(file, R"({"version": 1})");
     Store<Counter> s(path_fn(), options(false));
