@@ -40,7 +40,9 @@ public:
         else
             error_ = file.error();
     }
-    ~ConfigLock() { --depth_; }
+    ~ConfigLock() {
+        if (--depth_ == 0) error_.reset();
+    }
     ConfigLock(const ConfigLock&) = delete;
     ConfigLock& operator=(const ConfigLock&) = delete;
 
@@ -55,11 +57,13 @@ private:
         static std::recursive_mutex mu;
         return mu;
     }
-    static inline int depth_ = 0; // changed only under the mutex
+    // Changed only under the mutex; the outermost holder's file lock, or its failure, stands for
+    // the nested ones.
+    static inline int depth_ = 0;
+    static inline std::optional<AppError> error_;
 
     std::unique_lock<std::recursive_mutex> lock_;
     std::optional<store::FileLock> file_;
-    std::optional<AppError> error_;
 };
 
 const TomlEnumSite kEnumSites[] = {
