@@ -38,6 +38,10 @@ std::string StoredAddon::id() const {
 }
 
 Result<RegistryDocument> ext_registry_load(const fs::path& root) {
+    std::error_code ec;
+    if (!fs::is_directory(root, ec)) return RegistryDocument{};
+    // Under the store lock: a writer in another process is never caught between its renames.
+    auto lock = ORV_TRY(store::FileLock::acquire(root / "registry.json"));
     for (const char* name : {"registry.json", "registry.json.next", "registry.json.backup"}) {
         fs::path p = root / name;
         if (!is_file(p)) continue;
@@ -45,7 +49,6 @@ Result<RegistryDocument> ext_registry_load(const fs::path& root) {
         auto doc = codec::decode_text<RegistryDocument>(text);
         if (doc) return std::move(*doc);
         lg().error("quarantining unreadable extension registry: {} path={}", doc.error().text(), p.string());
-        std::error_code ec;
         fs::rename(p, quarantine_name(p), ec);
         return RegistryDocument{};
     }
@@ -56,6 +59,8 @@ Result<void> ext_registry_write(const fs::path& root, const RegistryDocument& do
     const fs::path current = root / "registry.json";
     const fs::path next = root / "registry.json.next";
     const fs::path backup = root / "registry.json.backup";
+    // The fixed names of the sequence are one writer's at a time, across processes too.
+    auto lock = ORV_TRY(store::FileLock::acquire(current));
     ORV_TRY(write_file_synced(next, json::to_pretty(codec::encode(doc))));
     std::error_code ec;
     if (path_exists(backup) && !fs::remove(backup, ec) && ec) return fail(AppError::io(ec));

@@ -1,7 +1,8 @@
 #pragma once
 // The add-on registry file, registry.json in the host's root folder, replaced through
 // registry.json.next and registry.json.backup so that a crash at any moment leaves a readable
-// registry; an unparsable file is moved aside under its quarantine name.
+// registry; an unparsable file is moved aside under its quarantine name. Reads and writes hold
+// the store lock registry.json.lock.
 
 #include <cstdint>
 #include <filesystem>

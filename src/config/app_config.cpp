@@ -1,6 +1,7 @@
 #include "config/app_config.hpp"
 
 #include <mutex>
+#include <optional>
 
 #include <uuid/uuid.h>
 
@@ -20,13 +21,50 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Every load and save of this process goes through it, so that a load's own save (after a
-// migration) cannot overwrite a change saved in between. Recursive, so that a change that
-// loads the configuration itself cannot deadlock.
-std::recursive_mutex& file_mutex() {
-    static std::recursive_mutex mu;
-    return mu;
-}
+// Every load and save goes through it, so that a load's own save (after a migration) cannot
+// overwrite a change saved in between: in this process a recursive mutex, so that a change that
+// loads the configuration itself cannot deadlock, and across processes the store's file lock on
+// config.toml.lock, taken by the outermost holder. The lock also covers the token index and the
+// vault entries a save writes, which belong to the same record.
+class ConfigLock {
+public:
+    ConfigLock() : lock_(mutex()) {
+        if (depth_++ > 0) return;
+        auto path = app_config_path();
+        if (!path) return; // every load and save fails with the same error
+        std::error_code ec;
+        fs::create_directories(path->parent_path(), ec);
+        auto file = store::FileLock::acquire(*path);
+        if (file)
+            file_ = std::move(*file);
+        else
+            error_ = file.error();
+    }
+    ~ConfigLock() {
+        if (--depth_ == 0) error_.reset();
+    }
+    ConfigLock(const ConfigLock&) = delete;
+    ConfigLock& operator=(const ConfigLock&) = delete;
+
+    // The failure to take the file lock; nothing is written without it.
+    Result<void> held() const {
+        if (error_) return fail(*error_);
+        return {};
+    }
+
+private:
+    static std::recursive_mutex& mutex() {
+        static std::recursive_mutex mu;
+        return mu;
+    }
+    // Changed only under the mutex; the outermost holder's file lock, or its failure, stands for
+    // the nested ones.
+    static inline int depth_ = 0;
+    static inline std::optional<AppError> error_;
+
+    std::unique_lock<std::recursive_mutex> lock_;
+    std::optional<store::FileLock> file_;
+};
 
 const TomlEnumSite kEnumSites[] = {
     {{TomlStep::at("forge_hosts"), TomlStep::every(), TomlStep::field("kind", 1)},
@@ -58,7 +96,8 @@ bool has_file_problem(const fs::path& path) {
     return !text || !app_config_decode(*text);
 }
 
-Result<void> save_locked(const AppConfig& config) {
+Result<void> save_locked(const ConfigLock& lock, const AppConfig& config) {
+    ORV_TRY(lock.held());
     auto path = ORV_TRY(app_config_path());
     std::error_code ec;
     fs::create_directories(path.parent_path(), ec);
@@ -75,11 +114,12 @@ Result<void> save_locked(const AppConfig& config) {
     return config_tokens_outcome(tokens);
 }
 
-Result<AppConfig> load_locked() {
+// Reads without the file lock when it cannot be taken (a read-only folder); only its saves need it.
+Result<AppConfig> load_locked(const ConfigLock& lock) {
     auto path = ORV_TRY(app_config_path());
     if (!path_exists(path)) {
         AppConfig fresh = app_config_new();
-        ORV_TRY(save_locked(fresh));
+        ORV_TRY(save_locked(lock, fresh));
         return fresh;
     }
     auto text = ORV_TRY(read_text_file(path));
@@ -93,7 +133,7 @@ Result<AppConfig> load_locked() {
         new_id = true;
     }
     if (migrated || new_id || clear_tokens) {
-        if (auto r = save_locked(config); !r)
+        if (auto r = save_locked(lock, config); !r)
             lg().warn("the completed configuration was not saved in full: {}", r.error().display());
     }
     return config;
@@ -163,19 +203,20 @@ bool app_config_migrate_forge_hosts(AppConfig& c) {
 }
 
 Result<AppConfig> app_config_load() {
-    std::lock_guard lock(file_mutex());
-    return load_locked();
+    ConfigLock lock;
+    return load_locked(lock);
 }
 
 Result<void> app_config_save(const AppConfig& config) {
-    std::lock_guard lock(file_mutex());
-    return save_locked(config);
+    ConfigLock lock;
+    return save_locked(lock, config);
 }
 
 Result<AppConfig> app_config_update(const std::function<Result<bool>(AppConfig&)>& change) {
-    std::lock_guard lock(file_mutex());
-    auto config = ORV_TRY(load_locked());
-    if (ORV_TRY(change(config))) ORV_TRY(save_locked(config));
+    ConfigLock lock;
+    ORV_TRY(lock.held());
+    auto config = ORV_TRY(load_locked(lock));
+    if (ORV_TRY(change(config))) ORV_TRY(save_locked(lock, config));
     return config;
 }
 

@@ -15,11 +15,36 @@ namespace fs = std::filesystem;
 
 bool blank(std::string_view s) { return text::trim_unicode_ws(s).empty(); }
 
-Result<Int2Settings> change(const std::function<void(Int2Settings&)>& fn) {
-    auto s = ORV_TRY(int2_settings_read());
-    fn(s);
-    ORV_TRY(int2_settings_write(s));
+// A blank file reads as empty settings; the settings are an object, and an array would
+// otherwise read as a record given by position.
+struct Int2Format {
+    Result<Int2Settings> decode(std::string_view text) const {
+        if (blank(text)) return Int2Settings{};
+        if (auto first = text.find_first_not_of(" \t\r\n"); text[first] == '[')
+            return fail(
+                AppError::other("integrations.json parse: invalid type: sequence, expected struct Int2Settings"));
+        auto r = codec::decode_text<Int2Settings>(text);
+        if (!r) return fail(AppError::other("integrations.json parse: " + r.error().text()));
+        return std::move(*r);
+    }
+    Result<std::string> encode(const Int2Settings& s) const { return json::to_pretty(codec::encode(s)); }
+};
+
+Store<Int2Settings, Int2Format>& int2_store() {
+    static Store<Int2Settings, Int2Format> s(int2_settings_path, [] {
+        store::Options<Int2Settings> o;
+        o.log_target = "orvane_lib::config::integrations";
+        return o;
+    }());
     return s;
+}
+
+// Read, changed and written under the store's locks, so that concurrent changes keep each other.
+Result<Int2Settings> change(const std::function<void(Int2Settings&)>& fn) {
+    return int2_store().update([&](Int2Settings& s) -> Result<bool> {
+        fn(s);
+        return true;
+    });
 }
 
 } // namespace
@@ -34,23 +59,9 @@ Result<fs::path> int2_settings_path() {
     return dir / "integrations.json";
 }
 
-Result<Int2Settings> int2_settings_read() {
-    auto p = ORV_TRY(int2_settings_path());
-    if (!path_exists(p)) return Int2Settings{};
-    auto text = ORV_TRY(read_text_file(p));
-    if (blank(text)) return Int2Settings{};
-    // The settings are an object; an array would otherwise read as a record given by position.
-    if (auto first = text.find_first_not_of(" \t\r\n"); text[first] == '[')
-        return fail(AppError::other("integrations.json parse: invalid type: sequence, expected struct Int2Settings"));
-    auto r = codec::decode_text<Int2Settings>(text);
-    if (!r) return fail(AppError::other("integrations.json parse: " + r.error().text()));
-    return std::move(*r);
-}
+Result<Int2Settings> int2_settings_read() { return int2_store().load_from_disk(); }
 
-Result<void> int2_settings_write(const Int2Settings& settings) {
-    auto p = ORV_TRY(int2_settings_path());
-    return write_file_atomic(p, json::to_pretty(codec::encode(settings)));
-}
+Result<void> int2_settings_write(const Int2Settings& settings) { return int2_store().save_value(settings); }
 
 Result<Int2Settings> int2_set_knowledge_enabled(std::string_view provider, bool enabled) {
     return change([&](Int2Settings& s) { s.knowledge_enabled[std::string(provider)] = enabled; });

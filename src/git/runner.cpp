@@ -8,13 +8,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
 #include <set>
 
 #include "core/folders.hpp"
 #include "core/log.hpp"
 #include "core/process.hpp"
+#include "core/store.hpp"
 #include "core/text.hpp"
 #include "git/credential_vault.hpp"
 #include "git/git.hpp"
@@ -213,29 +213,14 @@ fs::path git_script_folder() {
     return fs::temp_directory_path() / "orvane";
 }
 
-// Written beside the target and renamed over it, so that a git started by another process of
-// the program never runs a half-written script.
+// Written atomically, so that a git started by another process of the program never runs a
+// half-written script.
 void git_write_script(const fs::path& file, std::string_view content) {
     std::error_code ec;
     fs::create_directories(file.parent_path(), ec);
     if (ec) lg().warn("could not create the script folder {}: {}", file.parent_path().string(), ec.message());
-    fs::path tmp = file;
-    tmp += ".tmp" + std::to_string(::getpid());
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        out.write(content.data(), static_cast<std::streamsize>(content.size()));
-        if (!out) {
-            lg().warn("could not write the script {}", file.string());
-            fs::remove(tmp, ec);
-            return;
-        }
-    }
-    if (::chmod(tmp.c_str(), 0700) != 0) lg().warn("could not make {} executable", tmp.string());
-    fs::rename(tmp, file, ec);
-    if (ec) {
-        lg().warn("could not put the script {} in place: {}", file.string(), ec.message());
-        fs::remove(tmp, ec);
-    }
+    if (auto r = write_file_atomic(file, content, 0700); !r)
+        lg().warn("could not write the script {}: {}", file.string(), r.error().display());
 }
 
 std::string git_noop_editor_path() {

@@ -1,10 +1,5 @@
 #include "platform/registry.hpp"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <functional>
 
 #include "core/folders.hpp"
@@ -50,50 +45,35 @@ bool within(std::string_view path, std::string_view key) {
     return path.size() > key.size() && path[key.size()] == '\\' && iequal(path.substr(0, key.size()), key);
 }
 
-Store<RegistryFile> file_store(const fs::path& p) {
-    store::Options<RegistryFile> o;
-    o.log_target = std::string(kTarget);
-    return Store<RegistryFile>([p]() -> Result<fs::path> { return p; }, o);
+// The registry file, its folder created on every use. A damaged file reads as an empty registry
+// and is kept aside when the next change writes a new one. Changes run under the store's file
+// lock, so that writers in this process, in other processes and in the shell extension never
+// lose one another's changes; reads notice a file another process wrote.
+Store<RegistryFile>& file_store() {
+    static Store<RegistryFile> s(
+        []() -> Result<fs::path> {
+            auto p = ORV_TRY(registry_path());
+            std::error_code ec;
+            fs::create_directories(p.parent_path(), ec);
+            if (ec) return fail(AppError::io(ec));
+            return p;
+        },
+        [] {
+            store::Options<RegistryFile> o;
+            o.log_target = std::string(kTarget);
+            o.failure_text = "the registry file is unreadable, reading it as empty: ";
+            o.keep_unreadable = true;
+            // Every call sees the registry as its file holds it.
+            o.keep_failed_change = false;
+            return o;
+        }());
+    return s;
 }
 
-// A damaged or unreadable file reads as an empty registry; `damaged` tells the writer to keep
-// it aside before writing a new one.
-Result<RegistryFile> read(const fs::path& p, bool* damaged) {
-    if (damaged) *damaged = false;
-    auto r = file_store(p).load_from_disk();
-    if (r) return std::move(*r);
-    lg().warn("the registry file {} is unreadable, reading it as empty: {}", p.string(), r.error().display());
-    if (damaged) *damaged = true;
-    return RegistryFile{};
-}
-
-// Runs a change under an exclusive lock on registry.json.lock, so that writers in this process
-// and in the shell extension never lose one another's changes.
 Result<bool> change(const std::function<bool(RegistryFile&)>& fn) {
-    auto p = ORV_TRY(registry_path());
-    std::error_code ec;
-    fs::create_directories(p.parent_path(), ec);
-    if (ec) return fail(AppError::io(ec));
-    fs::path lock_path = p;
-    lock_path += ".lock";
-    int fd = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) return fail(AppError::io_errno(errno));
-    while (::flock(fd, LOCK_EX) != 0) {
-        if (errno == EINTR) continue;
-        int err = errno;
-        ::close(fd);
-        return fail(AppError::io_errno(err));
-    }
-    auto result = [&]() -> Result<bool> {
-        bool damaged = false;
-        auto tree = ORV_TRY(read(p, &damaged));
-        if (!fn(tree)) return false;
-        if (damaged) store::detail::set_aside_unreadable(p, kTarget);
-        ORV_TRY(file_store(p).save_value(tree));
-        return true;
-    }();
-    ::close(fd); // releases the lock
-    return result;
+    bool changed = false;
+    ORV_TRY(file_store().write([&](RegistryFile& f) { return changed = fn(f); }));
+    return changed;
 }
 
 std::map<std::string, std::map<std::string, std::string>>::iterator find_key(RegistryFile& f, std::string_view path) {
@@ -143,22 +123,24 @@ Result<void> set_strings(const std::vector<RegistryWrite>& writes) {
 
 Result<std::optional<std::string>> get_string(std::string_view key, std::string_view name) {
     auto path = ORV_TRY(below_root(key));
-    auto p = ORV_TRY(registry_path());
-    auto tree = ORV_TRY(read(p, nullptr));
-    auto it = find_key(tree, path);
-    if (it == tree.keys.end()) return std::optional<std::string>();
-    for (const auto& [n, data] : it->second)
-        if (iequal(n, name)) return std::optional<std::string>(data);
-    return std::optional<std::string>();
+    ORV_TRY(registry_path());
+    return file_store().read([&](RegistryFile tree) -> std::optional<std::string> {
+        auto it = find_key(tree, path);
+        if (it == tree.keys.end()) return std::nullopt;
+        for (const auto& [n, data] : it->second)
+            if (iequal(n, name)) return data;
+        return std::nullopt;
+    });
 }
 
 Result<bool> key_exists(std::string_view key) {
     auto path = ORV_TRY(below_root(key));
-    auto p = ORV_TRY(registry_path());
-    auto tree = ORV_TRY(read(p, nullptr));
-    for (const auto& [k, values] : tree.keys)
-        if (within(k, path)) return true;
-    return false;
+    ORV_TRY(registry_path());
+    return file_store().read([&](const RegistryFile& tree) {
+        for (const auto& [k, values] : tree.keys)
+            if (within(k, path)) return true;
+        return false;
+    });
 }
 
 Result<bool> delete_value(std::string_view key, std::string_view name) {

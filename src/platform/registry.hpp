@@ -1,9 +1,10 @@
 #pragma once
 // The per-user registry: keys in the same paths as HKEY_CURRENT_USER ("HKCU\Software\Classes\...",
 // backslash-separated, compared without regard to ASCII case, kept in the case first written),
-// each with named string values ("" names a key's default value). The tree is one JSON file,
-// registry.json in the configuration folder, read afresh by every call and changed under a file
-// lock, so that the program and the shell extension library see one registry.
+// each with named string values ("" names a key's default value). The tree is one JSON store
+// file, registry.json in the configuration folder, changed under the store's file lock and read
+// anew whenever another process replaced it, so that the program and the shell extension
+// library see one registry.
 
 #include <filesystem>
 #include <map>

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/eventfd.h>
 #include <sys/file.h>
 #include <sys/socket.h>
@@ -10,12 +11,13 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <future>
+#include <mutex>
 
 #include "core/codec.hpp"
+#include "core/fd.hpp"
 #include "core/log.hpp"
 #include "runtime/runtime.hpp"
 
@@ -32,32 +34,26 @@ struct Handover {
 };
 ORV_RECORD(Handover, field("argv", &Handover::argv), field("cwd", &Handover::cwd));
 
-// A running instance that does not answer within this is taken as hung.
-constexpr int kReplyTimeoutMs = 5000;
-constexpr std::size_t kMaxMessageBytes = 1u << 20;
-
-class Fd {
-public:
-    explicit Fd(int fd = -1) : fd_(fd) {}
-    ~Fd() { reset(); }
-    Fd(Fd&& o) noexcept : fd_(std::exchange(o.fd_, -1)) {}
-    Fd& operator=(Fd&& o) noexcept {
-        if (this != &o) {
-            reset();
-            fd_ = std::exchange(o.fd_, -1);
-        }
-        return *this;
-    }
-    int get() const { return fd_; }
-    explicit operator bool() const { return fd_ >= 0; }
-    void reset() {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = -1;
-    }
-
-private:
-    int fd_;
+struct CallRequest {
+    std::string command;
+    Json payload;
 };
+ORV_RECORD(CallRequest, field("command", &CallRequest::command), field("payload", &CallRequest::payload));
+
+// The one message of a connection: a second launch's arguments, or a command to run.
+struct Message {
+    std::optional<std::vector<std::string>> argv;
+    std::optional<std::string> cwd;
+    std::optional<CallRequest> call;
+};
+ORV_RECORD(Message, field("argv", &Message::argv), field("cwd", &Message::cwd), field("call", &Message::call));
+
+// A second launch, or a caller's request, that does not arrive within this is given up; a
+// running instance that does not take a second launch within this is taken as hung.
+constexpr int kReplyTimeoutMs = 5000;
+constexpr std::size_t kMaxMessageBytes = 64u << 20;
+// While a handed-over command runs, the caller checks this often that the instance still lives.
+constexpr int kLivenessCheckMs = 1000;
 
 AppError sys_error(const std::string& what) { return AppError::other(what + ": " + std::strerror(errno)); }
 
@@ -76,33 +72,58 @@ Result<sockaddr_un> address_of(const fs::path& path) {
     return addr;
 }
 
-// Only a process of the same user may hand over or take arguments.
-bool peer_is_same_user(int fd) {
+// The peer's process, when it is one of the same user: only such a process may hand over or
+// take arguments and commands.
+std::optional<pid_t> same_user_peer(int fd) {
     ucred cred{};
     socklen_t len = sizeof cred;
-    return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) == 0 && cred.uid == geteuid();
+    if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0 || cred.uid != geteuid()) return std::nullopt;
+    return cred.pid;
 }
 
-// Reads up to a newline; false on time-out, end of stream before it, or an oversized message.
-bool read_line(int fd, std::string& out) {
-    out.clear();
-    char buf[4096];
-    for (;;) {
-        pollfd p{fd, POLLIN, 0};
-        int n = poll(&p, 1, kReplyTimeoutMs);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        ssize_t got = ::recv(fd, buf, sizeof buf, 0);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) return false;
-        out.append(buf, static_cast<std::size_t>(got));
-        if (auto nl = out.find('\n'); nl != std::string::npos) {
-            out.resize(nl);
-            return true;
+// How long a line is waited for: a fixed time, or as long as the process `while_alive` lives.
+struct Wait {
+    int timeout_ms = kReplyTimeoutMs;
+    pid_t while_alive = 0;
+    std::size_t max_bytes = kMaxMessageBytes;
+};
+
+// The lines of one connection, in order; what arrives after a line waits for the next call.
+class LineReader {
+public:
+    explicit LineReader(int fd) : fd_(fd) {}
+
+    // The next line, without its newline; false on time-out, the watched process's end, end of
+    // stream before the newline, or an oversized message.
+    bool next(std::string& out, Wait wait = {}) {
+        char chunk[65536];
+        for (;;) {
+            if (auto nl = buf_.find('\n'); nl != std::string::npos) {
+                out.assign(buf_, 0, nl);
+                buf_.erase(0, nl + 1);
+                return true;
+            }
+            if (buf_.size() > wait.max_bytes) return false;
+            pollfd p{fd_, POLLIN, 0};
+            int n = poll(&p, 1, wait.while_alive ? kLivenessCheckMs : wait.timeout_ms);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) return false;
+            if (n == 0) {
+                // A process that ended closes its socket; this covers one whose socket a child still holds.
+                if (wait.while_alive && (::kill(wait.while_alive, 0) == 0 || errno != ESRCH)) continue;
+                return false;
+            }
+            ssize_t got = ::recv(fd_, chunk, sizeof chunk, 0);
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) return false;
+            buf_.append(chunk, static_cast<std::size_t>(got));
         }
-        if (out.size() > kMaxMessageBytes) return false;
     }
-}
+
+private:
+    int fd_;
+    std::string buf_;
+};
 
 bool write_all(int fd, std::string_view data) {
     while (!data.empty()) {
@@ -114,26 +135,88 @@ bool write_all(int fd, std::string_view data) {
     return true;
 }
 
-// True when a running instance took the arguments; false when nobody listens at `path`.
-Result<bool> hand_over(const fs::path& path, const sockaddr_un& addr, const Handover& message) {
-    Fd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+struct Connection {
+    UniqueFd fd;
+    pid_t peer = 0;
+};
+
+// A connection to the running instance; nothing when nobody listens at `path`.
+Result<std::optional<Connection>> connect_instance(const fs::path& path, const sockaddr_un& addr) {
+    UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
     if (!fd) return fail(sys_error("single-instance socket"));
     if (::connect(fd.get(), reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0) {
-        if (errno == ECONNREFUSED || errno == ENOENT) return false;
+        if (errno == ECONNREFUSED || errno == ENOENT) return std::optional<Connection>();
         return fail(sys_error("could not reach the running instance at " + path.string()));
     }
-    if (!peer_is_same_user(fd.get()))
-        return fail(AppError::other("the single-instance socket " + path.string() + " belongs to another user"));
+    auto peer = same_user_peer(fd.get());
+    if (!peer) return fail(AppError::other("the single-instance socket " + path.string() + " belongs to another user"));
+    return std::optional<Connection>(Connection{std::move(fd), *peer});
+}
+
+// True when a running instance took the arguments; false when nobody listens at `path`.
+Result<bool> hand_over(const fs::path& path, const sockaddr_un& addr, const Handover& message) {
+    auto conn = ORV_TRY(connect_instance(path, addr));
+    if (!conn) return false;
     std::string reply;
-    if (!write_all(fd.get(), json::to_text(codec::encode(message)) + "\n") || !read_line(fd.get(), reply) ||
-        reply != "ok")
+    if (!write_all(conn->fd.get(), json::to_text(codec::encode(message)) + "\n") ||
+        !LineReader(conn->fd.get()).next(reply) || reply != "ok")
         return fail(AppError::other("the running instance did not take the arguments"));
     return true;
 }
 
+// What the connections of one guard share; it outlives the guard while a command still runs.
+struct Handlers {
+    std::mutex launch_mu; // second launches are handled one at a time, in arrival order
+    SingleInstance::OnSecondLaunch on_launch;
+    std::mutex call_mu;
+    SingleInstance::OnCall on_call;
+    std::vector<std::function<void(const SingleInstance::OnCall&)>> waiting_calls;
+};
+
+void serve_call(const std::shared_ptr<Handlers>& handlers, const std::shared_ptr<UniqueFd>& conn, CallRequest req) {
+    // The caller learns that the command is ours before it runs: a caller that hears nothing
+    // may run the command itself without running it twice.
+    if (!write_all(conn->get(), "taken\n")) return;
+    auto answer = [conn](CallAnswer a) {
+        std::string line = a.ok ? "ok " + a.text : "error " + json::to_text(Json(a.text));
+        if (!write_all(conn->get(), line + "\n")) lg().debug("single instance: a caller left before its answer");
+    };
+    auto run = [req = std::move(req), answer](const SingleInstance::OnCall& on_call) mutable {
+        on_call(std::move(req.command), std::move(req.payload), answer);
+    };
+    std::unique_lock lock(handlers->call_mu);
+    if (!handlers->on_call) {
+        handlers->waiting_calls.push_back(std::move(run));
+        return;
+    }
+    auto on_call = handlers->on_call;
+    lock.unlock();
+    run(on_call);
+}
+
+void serve(const std::shared_ptr<Handlers>& handlers, const std::shared_ptr<UniqueFd>& conn) {
+    std::string line;
+    if (!LineReader(conn->get()).next(line)) {
+        lg().warn("single instance: a connection sent no complete message");
+        return;
+    }
+    auto message = codec::decode_text<Message>(line);
+    if (message && message->call) return serve_call(handlers, conn, std::move(*message->call));
+    if (!message || !message->argv || !message->cwd) {
+        lg().warn("single instance: unreadable message from a second launch: {}",
+                  message ? "no arguments" : message.error().detail());
+        return;
+    }
+    {
+        std::lock_guard lock(handlers->launch_mu);
+        handlers->on_launch(std::move(*message->argv), std::move(*message->cwd));
+    }
+    if (!write_all(conn->get(), "ok\n")) lg().debug("single instance: the second launch left before the answer");
+}
+
 class SocketGuard final : public SingleInstance {
 public:
-    SocketGuard(Fd listen_fd, fs::path path, ino_t inode)
+    SocketGuard(UniqueFd listen_fd, fs::path path, ino_t inode)
         : listen_fd_(std::move(listen_fd)), stop_fd_(eventfd(0, EFD_CLOEXEC)), path_(std::move(path)), inode_(inode) {}
 
     ~SocketGuard() override {
@@ -149,51 +232,54 @@ public:
 
     void listen(OnSecondLaunch handler) override {
         if (done_.valid() || !stop_fd_) return;
+        handlers_->on_launch = std::move(handler);
         auto done = std::make_shared<std::promise<void>>();
         done_ = done->get_future();
-        runtime::spawn_blocking([this, done, handler = std::move(handler)] {
-            accept_loop(handler);
+        runtime::spawn_blocking([this, done] {
+            accept_loop();
             done->set_value();
         });
     }
 
+    void take_calls(OnCall handler) override {
+        std::vector<std::function<void(const OnCall&)>> waiting;
+        {
+            std::lock_guard lock(handlers_->call_mu);
+            handlers_->on_call = handler;
+            waiting.swap(handlers_->waiting_calls);
+        }
+        for (auto& run : waiting)
+            run(handler);
+    }
+
 private:
-    void accept_loop(const OnSecondLaunch& handler) {
+    void accept_loop() {
         for (;;) {
             pollfd fds[2] = {{listen_fd_.get(), POLLIN, 0}, {stop_fd_.get(), POLLIN, 0}};
             int n = poll(fds, 2, -1);
             if (n < 0 && errno == EINTR) continue;
             if (n < 0) {
-                lg().error("single instance: waiting for second launches failed: {}", std::strerror(errno));
+                lg().error("single instance: waiting for connections failed: {}", std::strerror(errno));
                 return;
             }
             if (fds[1].revents & POLLIN) return;
             if (!(fds[0].revents & POLLIN)) continue;
-            Fd conn(::accept4(listen_fd_.get(), nullptr, nullptr, SOCK_CLOEXEC));
-            if (!conn) continue;
-            if (!peer_is_same_user(conn.get())) {
+            auto conn = std::make_shared<UniqueFd>(::accept4(listen_fd_.get(), nullptr, nullptr, SOCK_CLOEXEC));
+            if (!*conn) continue;
+            if (!same_user_peer(conn->get())) {
                 lg().warn("single instance: refused a connection from another user");
                 continue;
             }
-            std::string line;
-            if (!read_line(conn.get(), line)) {
-                lg().warn("single instance: a second launch sent no complete message");
-                continue;
-            }
-            auto message = codec::decode_text<Handover>(line);
-            if (!message) {
-                lg().warn("single instance: unreadable message from a second launch: {}", message.error().detail());
-                continue;
-            }
-            handler(std::move(message->argv), std::move(message->cwd));
-            if (!write_all(conn.get(), "ok\n")) lg().debug("single instance: the second launch left before the answer");
+            // Each connection is served on its own, so that a long command never holds up the next.
+            runtime::spawn_blocking([handlers = handlers_, conn] { serve(handlers, conn); });
         }
     }
 
-    Fd listen_fd_;
-    Fd stop_fd_;
+    UniqueFd listen_fd_;
+    UniqueFd stop_fd_;
     fs::path path_;
     ino_t inode_;
+    std::shared_ptr<Handlers> handlers_ = std::make_shared<Handlers>();
     std::future<void> done_;
 };
 
@@ -208,7 +294,7 @@ Result<std::unique_ptr<SingleInstance>> SingleInstance::acquire(std::string_view
 
     // Two launches at once must not both find the socket stale and both bind.
     const std::string lock_path = path.string() + ".lock";
-    Fd lock(::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+    UniqueFd lock(::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
     if (!lock) return fail(sys_error("could not open " + lock_path));
     struct stat lock_st {};
     if (::fstat(lock.get(), &lock_st) != 0 || lock_st.st_uid != geteuid())
@@ -229,7 +315,7 @@ Result<std::unique_ptr<SingleInstance>> SingleInstance::acquire(std::string_view
         if (::unlink(path.c_str()) != 0 && errno != ENOENT) return fail(sys_error("could not remove " + path.string()));
     }
 
-    Fd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
     if (!fd) return fail(sys_error("single-instance socket"));
     if (::bind(fd.get(), reinterpret_cast<const sockaddr*>(&*addr), sizeof *addr) != 0)
         return fail(sys_error("could not bind " + path.string()));
@@ -238,11 +324,41 @@ Result<std::unique_ptr<SingleInstance>> SingleInstance::acquire(std::string_view
         ::unlink(path.c_str());
         return fail(sys_error("could not restrict " + path.string()));
     }
-    if (::listen(fd.get(), 16) != 0) {
+    if (::listen(fd.get(), 64) != 0) {
         ::unlink(path.c_str());
         return fail(sys_error("could not listen on " + path.string()));
     }
     return std::unique_ptr<SingleInstance>(new SocketGuard(std::move(fd), path, st.st_ino));
+}
+
+Result<std::optional<CallAnswer>> call_running_instance(std::string_view identifier, std::string_view command,
+                                                        const Json& payload) {
+    const fs::path path = socket_path(identifier);
+    auto conn = [&]() -> Result<std::optional<Connection>> {
+        auto addr = ORV_TRY(address_of(path));
+        return connect_instance(path, addr);
+    }();
+    if (!conn) {
+        lg().warn("could not hand `{}` to the running instance, running it here: {}", command, conn.error().display());
+        return std::optional<CallAnswer>();
+    }
+    if (!*conn) return std::optional<CallAnswer>();
+    const int fd = (*conn)->fd.get();
+    Json message{{"call", {{"command", std::string(command)}, {"payload", payload}}}};
+    std::string line;
+    LineReader lines(fd);
+    // An answer is as long as the command's result; only the instance's end stops the wait.
+    const Wait while_alive{0, (*conn)->peer, std::string::npos};
+    if (!write_all(fd, json::to_text(message) + "\n") || !lines.next(line, while_alive) || line != "taken")
+        return std::optional<CallAnswer>(); // it was ending, or it is a program that takes no commands
+    if (!lines.next(line, while_alive))
+        return fail(AppError::other("the running instance ended before it answered `" + std::string(command) + "`"));
+    if (line.rfind("ok ", 0) == 0) return std::optional<CallAnswer>(CallAnswer{true, line.substr(3)});
+    if (line.rfind("error ", 0) == 0) {
+        auto text = codec::parse(std::string_view(line).substr(6));
+        if (text && text->is_string()) return std::optional<CallAnswer>(CallAnswer{false, text->get<std::string>()});
+    }
+    return fail(AppError::other("the running instance answered `" + std::string(command) + "` unreadably"));
 }
 
 } // namespace orv::platform

@@ -1,19 +1,13 @@
 #include "security/audit_append.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <vector>
 
-#include "core/log.hpp"
+#include "core/store.hpp"
 #include "security/audit.hpp"
-
-ORV_LOG_TARGET("orvane_lib::security::audit")
 
 namespace orv::security {
 namespace {
@@ -76,14 +70,8 @@ Result<void> sec_audit_append(std::string_view kind, std::optional<std::string> 
     auto dir = ORV_TRY(security_audit_dir());
     const std::string line = json::to_text(codec::encode(e)) + "\n";
     const fs::path file = dir / (e.day + ".jsonl");
-    // One write() on an O_APPEND descriptor: concurrent appends never interleave within a line.
-    int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-    if (fd < 0) return fail(AppError::io_errno(errno));
-    ssize_t n = ::write(fd, line.data(), line.size());
-    int err = errno;
-    ::close(fd);
-    if (n < 0) return fail(AppError::io_errno(err));
-    if (static_cast<std::size_t>(n) != line.size()) lg().warn("short audit append to {}", file.string());
+    // One append a line: concurrent appends of several processes never interleave within a line.
+    ORV_TRY(append_to_file(file, line, 0600));
     trim(dir, e.day);
     return {};
 }

@@ -1,7 +1,5 @@
 #include "startup/onboarding.hpp"
 
-#include <mutex>
-
 #include "core/folders.hpp"
 #include "core/store.hpp"
 #include "core/toml.hpp"
@@ -14,31 +12,27 @@ Result<std::filesystem::path> onboarding_state_path() {
     return dir / "onboarding.toml";
 }
 
-Result<OnboardingState> onboarding_state_load() {
-    auto p = ORV_TRY(onboarding_state_path());
-    if (!path_exists(p)) {
-        OnboardingState s;
-        ORV_TRY(onboarding_state_save(s));
-        return s;
-    }
-    auto text = ORV_TRY(read_text_file(p));
-    return toml::decode<OnboardingState>(text);
-}
-
-Result<void> onboarding_state_save(const OnboardingState& state) {
-    auto p = ORV_TRY(onboarding_state_path());
-    auto text = ORV_TRY(toml::encode(state));
-    // Through a temporary file: an interrupted save must not leave a state that no longer loads.
-    return write_file_atomic(p, text);
-}
-
 namespace {
 
-// Load-change-save cycles of the onboarding state run one at a time.
-std::mutex& onboarding_lock() {
-    static std::mutex mu;
-    return mu;
+// A missing file is created with the default state; a damaged one fails every load and change
+// and stays as it is.
+Store<OnboardingState, store::TomlFormat<OnboardingState>>& onboarding_store() {
+    static Store<OnboardingState, store::TomlFormat<OnboardingState>> s(onboarding_state_path, [] {
+        store::Options<OnboardingState> o;
+        o.log_target = "orvane_lib::onboarding";
+        o.write_default = true;
+        return o;
+    }());
+    return s;
 }
+
+} // namespace
+
+Result<OnboardingState> onboarding_state_load() { return onboarding_store().load_from_disk(); }
+
+Result<void> onboarding_state_save(const OnboardingState& state) { return onboarding_store().save_value(state); }
+
+namespace {
 
 ModeInfo mode_info(WizardMode mode) { return {mode, mode == WizardMode::Beginner, mode == WizardMode::Pro}; }
 
@@ -51,11 +45,9 @@ std::optional<WizardMode> parse_mode(std::string_view text) {
 
 } // namespace
 
+// Load, change and save run under the store's locks, one cycle at a time across processes.
 Result<OnboardingState> onboarding_state_update(const std::function<Result<bool>(OnboardingState&)>& change) {
-    std::lock_guard lock(onboarding_lock());
-    auto state = ORV_TRY(onboarding_state_load());
-    if (ORV_TRY(change(state))) ORV_TRY(onboarding_state_save(state));
-    return state;
+    return onboarding_store().update(change);
 }
 
 Result<OnboardingState> onboarding_state_read() {

@@ -34,8 +34,10 @@ template <class T> void best_effort(std::string_view prefix, const Result<T>& r)
     if (!r) lg().warn("{}{}", prefix, r.error().display());
 }
 
+} // namespace
+
 // The context is built on a thread with a large stack; the main thread waits for it.
-void build_context_on_big_stack() {
+void build_context() {
     pthread_attr_t attr;
     pthread_attr_init(&attr);
     pthread_attr_setstacksize(&attr, context::kContextStackBytes);
@@ -52,8 +54,6 @@ void build_context_on_big_stack() {
     if (rc != 0) fatal(std::string("unable to create thread with 8MiB stack: ") + std::strerror(rc));
     pthread_join(thread, nullptr);
 }
-
-} // namespace
 
 void prepare_process() {
     log::init();
@@ -89,7 +89,7 @@ int run(const RunOptions& options) {
         return 0; // the running instance has our arguments
     }
 
-    build_context_on_big_stack();
+    build_context();
     // A launch by an opened link: the link waits in the current list for the interface to ask.
     deep_link_check_args(app, options.argv);
     // Second launches wait in the guard's queue until the context they read exists.
@@ -99,9 +99,15 @@ int run(const RunOptions& options) {
     shell::Bridge bridge(app);
     if (auto r = bridge.start(); !r) fatal("error while building Orvane: " + r.error().display());
 
-    auto setup = [state = *state](const shell::AppHandle& a) -> Result<void> {
+    auto setup = [state = *state, &guard](const shell::AppHandle& a) -> Result<void> {
         auto r = setup_app(a, state.mcp_state, state.mcp_access);
         if (!r) fatal("Failed to setup app: " + r.error().display());
+        // From now on `orvane call` runs its commands here, the one owner of the store files.
+        if (guard && *guard)
+            (*guard)->take_calls(
+                [a](std::string command, Json payload, std::function<void(platform::CallAnswer)> answer) {
+                    run_handed_call(a, std::move(command), std::move(payload), std::move(answer));
+                });
         return r;
     };
     int code = options.headless || !shell::display_available() ? shell::run_headless_host(app, bridge, setup)

@@ -4,11 +4,14 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
 
 #include "core/folders.hpp"
+#include "core/log.hpp"
 #include "core/process.hpp"
+#include "core/store.hpp"
 #include "core/text.hpp"
+
+ORV_LOG_TARGET("orvane_lib::shell::updater")
 
 namespace orv::startup {
 namespace {
@@ -103,12 +106,13 @@ void updater_trace_log(std::string_view message) {
     if (!path) return;
     std::error_code ec;
     fs::create_directories(path->parent_path(), ec);
-    std::ofstream out(*path, std::ios::app | std::ios::binary);
-    if (!out) return;
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                        std::chrono::system_clock::now().time_since_epoch())
-                        .count();
-    out << updater_trace_line(std::max<std::int64_t>(ms, 0), static_cast<long>(getpid()), message);
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    // One append a line: the old program, its watcher and the new program trace into one file.
+    auto r = append_to_file(
+        *path, updater_trace_line(std::max<std::int64_t>(ms, 0), static_cast<long>(getpid()), message), 0644);
+    if (!r) lg().debug("could not trace into {}: {}", path->string(), r.error().display());
 }
 
 std::string relaunch_script_parameters(std::string_view app_path, std::string_view expected_version, long old_pid) {
@@ -142,13 +146,9 @@ Result<void> prepare_update_relaunch_for(const fs::path& app_path, long pid, con
     if (ec)
         return fail(AppError::other("Windows update relaunch watcher directory could not be created: " +
                                     AppError::io(ec).payload()));
-    {
-        std::ofstream out(script_path, std::ios::trunc | std::ios::binary);
-        if (out) out << script;
-        if (!out || !out.flush())
-            return fail(AppError::other("Windows update relaunch watcher script could not be written: " +
-                                        AppError::io_errno(errno).payload()));
-    }
+    if (auto written = write_file_atomic(script_path, script); !written)
+        return fail(AppError::other("Windows update relaunch watcher script could not be written: " +
+                                    written.error().payload()));
     const std::string script_text = script_path.string();
     if (!text::is_valid_utf8(script_text))
         return fail(AppError::other("Windows update relaunch script path is not valid UTF-8"));

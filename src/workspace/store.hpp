@@ -1,6 +1,7 @@
 #pragma once
 // The process-wide workspace store: workspace.json in the configuration folder, read once on
-// first use and rewritten whole (indented JSON, through workspace.json.tmp) after every change.
+// first use, read again when another process replaced it, and rewritten whole (indented JSON,
+// through a temporary file beside it) after every change, under the store's file lock.
 
 #include <cstdint>
 #include <filesystem>

@@ -1,5 +1,10 @@
 #include "config/app_config.hpp"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <set>
+
 #include <gtest/gtest.h>
 
 #include "config/extra_paths.hpp"
@@ -452,6 +457,38 @@ TEST_F(AppConfigTest, AnOlderFilesClearTokenStaysUntilTheVaultTakesIt) {
     EXPECT_EQ(moved->forge_hosts.at(0).token, "tok-clear");
     EXPECT_EQ(moved->telemetry_installation_id, id);
     EXPECT_EQ(read_file(file).find("tok-clear"), std::string::npos);
+}
+
+// Processes that change the configuration at once, each loading, changing and saving it, keep
+// one another's changes, and none of the changes fails.
+TEST_F(AppConfigTest, ChangesOfSeveralProcessesAtOnceAreAllKept) {
+    ASSERT_TRUE(app_config_load());
+    constexpr int kProcs = 5, kEach = 10;
+    std::vector<pid_t> children;
+    for (int p = 0; p < kProcs; ++p) {
+        pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            int failed = 0;
+            for (int i = 0; i < kEach; ++i) {
+                auto r = app_config_update([&](AppConfig& c) -> Result<bool> {
+                    c.roots.push_back("/p" + std::to_string(p) + "-" + std::to_string(i));
+                    return true;
+                });
+                if (!r) ++failed;
+            }
+            ::_exit(failed == 0 ? 0 : 1);
+        }
+        children.push_back(pid);
+    }
+    for (pid_t pid : children) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    auto c = app_config_load();
+    ASSERT_TRUE(c) << c.error().display();
+    EXPECT_EQ(std::set<std::string>(c->roots.begin(), c->roots.end()).size(), std::size_t{kProcs * kEach});
 }
 
 } // namespace

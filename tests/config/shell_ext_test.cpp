@@ -100,7 +100,12 @@ TEST_F(ShellExtTest, InstallAndUninstallThroughTheRealLibrary) {
 TEST_F(ShellExtTest, UninstallReportsEveryKeyItCouldNotDeleteAndTheLibraryFailure) {
     const fs::path not_a_library = tmp / "orvane_shell.so";
     write_file(not_a_library, "not a library");
-    ASSERT_TRUE(reg::set_strings({{kHandler, "", kClsid}, {kInproc, "", not_a_library.string()}}));
+    // All nine keys hold a value, so that every deletion has something to change.
+    std::vector<reg::RegistryWrite> writes{{kInproc, "", not_a_library.string()}};
+    for (std::string root : {"Directory", "Directory\\Background", "*", "Drive"})
+        for (std::string kind : {"shellex\\ContextMenuHandlers", "shell"})
+            writes.push_back({"HKCU\\Software\\Classes\\" + root + "\\" + kind + "\\Orvane", "", kClsid});
+    ASSERT_TRUE(reg::set_strings(writes));
     // A folder where the registry's lock file belongs makes every change fail.
     const fs::path lock = home.config() / "orvane" / "registry.json.lock";
     fs::remove(lock);

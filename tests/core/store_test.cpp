@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <random>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -104,11 +105,26 @@ TEST_F(StoreFixture, LoadFromDiskReportsTheReaderErrors) {
     }
 }
 
+// A writer killed mid-save leaves its temporary file; the next save under the lock removes it
+// and leaves every other file of the folder alone.
+TEST_F(StoreFixture, ASaveRemovesTemporaryFilesLeftByAKilledWriter) {
+    write_file(dir / "counter.json.tmp.Ab3xQ9", "half");
+    write_file(dir / "counter.json.tmp.keep", "not one of ours");
+    write_file(dir / "other.json.tmp.Ab3xQ9", "another store's");
+    Store<Counter> s(path_fn(), options(false));
+    ASSERT_TRUE(s.write([](Counter& c) { c.version = 1; }));
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir.path()))
+        names.insert(e.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"counter.json", "counter.json.lock", "counter.json.tmp.keep",
+                                            "other.json.tmp.Ab3xQ9"}));
+}
+
 TEST_F(StoreFixture, ReplaceKeepsTheCacheWhenTheWriteFails) {
     write_file(file, R"({"version": 1})");
     Store<Counter> s(path_fn(), options(false));
     ASSERT_EQ(s.snapshot().version, 1u);
-    fs::create_directories(fs::path(file.string() + ".tmp")); // the temporary file cannot be created
+    fs::create_directories(fs::path(file.string() + ".lock")); // the file cannot be locked for the write
     auto r = s.replace(Counter{2, ""});
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().kind(), AppError::Kind::Io);
@@ -120,13 +136,90 @@ TEST_F(StoreFixture, ReloadReplacesTheCacheOnlyOnSuccess) {
     write_file(file, R"({"version": 1})");
     Store<Counter> s(path_fn(), options(false));
     ASSERT_EQ(s.snapshot().version, 1u);
-    write_file(file, R"({"version": 2})");
-    EXPECT_EQ(s.snapshot().version, 1u) << "the file is read once";
+    ASSERT_TRUE(write_file_atomic(file, R"({"version": 2})"));
     ASSERT_TRUE(s.reload());
     EXPECT_EQ(s.snapshot().version, 2u);
     write_file(file, "not json");
     EXPECT_FALSE(s.reload());
-    EXPECT_EQ(s.snapshot().version, 2u);
+}
+
+// Another process leaves a damaged file after this one read a good one: the next change treats
+// it as a first load would, keeps it aside and applies to the fallback.
+TEST_F(StoreFixture, ADamagedFileFoundOnRereadIsKeptAside) {
+    write_file(file, R"({"version": 4})");
+    Store<Counter> s(path_fn(), options(false, true));
+    ASSERT_EQ(s.snapshot().version, 4u);
+    ASSERT_TRUE(write_file_atomic(file, "{ torn"));
+    ASSERT_TRUE(s.write([](Counter& c) { c.note = "changed"; }));
+    EXPECT_EQ(read_file(fs::path(file.string() + ".unreadable")), "{ torn");
+    EXPECT_EQ(*s.load_from_disk(), (Counter{0, "changed"}));
+}
+
+struct Items {
+    std::vector<std::string> items;
+};
+ORV_RECORD(Items, field("items", &Items::items).defaulted());
+
+Store<Items>::PathFn fixed_path(const fs::path& p) {
+    return [p]() -> Result<fs::path> { return p; };
+}
+
+// Two stores of one file stand for two processes: each sees the other's changes on its next
+// read, and a write applies to the file as it is now, not to an older cached copy.
+TEST(StoreAcrossProcesses, ReadsSeeAndWritesMergeTheOthersChanges) {
+    TempDir dir("orv-store-two");
+    auto file = dir / "items.json";
+    Store<Items> a(fixed_path(file)), b(fixed_path(file));
+    ASSERT_TRUE(a.snapshot().items.empty());
+    ASSERT_TRUE(b.write([](Items& v) { v.items.push_back("from b"); }));
+    EXPECT_EQ(a.snapshot().items, std::vector<std::string>{"from b"});
+    ASSERT_TRUE(b.write([](Items& v) { v.items.push_back("b again"); }));
+    ASSERT_TRUE(a.write([](Items& v) { v.items.push_back("from a"); }));
+    EXPECT_EQ(codec::decode_text<Items>(read_file(file))->items,
+              (std::vector<std::string>{"from b", "b again", "from a"}));
+
+    // Replacements of the same size in quick succession are each noticed.
+    for (int i = 0; i < 200; ++i) {
+        const std::string v(1, static_cast<char>('a' + i % 26));
+        ASSERT_TRUE(b.replace(Items{{v}}));
+        ASSERT_EQ(a.snapshot().items, std::vector<std::string>{v}) << i;
+    }
+}
+
+// Processes that each hold a copy read before the others' changes add to one file at once:
+// no write fails, no change is lost and the file parses after every round.
+TEST(StoreAcrossProcesses, ConcurrentWritersLoseNothing) {
+    TempDir dir("orv-store-procs");
+    auto file = dir / "items.json";
+    constexpr int kProcs = 6, kEach = 40;
+    for (int round = 0; round < 3; ++round) {
+        fs::remove(file);
+        std::vector<pid_t> children;
+        for (int p = 0; p < kProcs; ++p) {
+            pid_t pid = ::fork();
+            ASSERT_GE(pid, 0);
+            if (pid == 0) {
+                Store<Items> s(fixed_path(file));
+                (void)s.snapshot();
+                int failed = 0;
+                for (int i = 0; i < kEach; ++i)
+                    if (!s.write([&](Items& v) { v.items.push_back(std::to_string(p) + "-" + std::to_string(i)); }))
+                        ++failed;
+                ::_exit(failed == 0 ? 0 : 1);
+            }
+            children.push_back(pid);
+        }
+        for (pid_t pid : children) {
+            int status = 0;
+            ::waitpid(pid, &status, 0);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "round " << round;
+        }
+        auto decoded = codec::decode_text<Items>(read_file(file));
+        ASSERT_TRUE(decoded) << "round " << round << ": " << decoded.error().text();
+        std::set<std::string> got(decoded->items.begin(), decoded->items.end());
+        EXPECT_EQ(got.size(), std::size_t{kProcs * kEach}) << "round " << round;
+        EXPECT_EQ(decoded->items.size(), got.size());
+    }
 }
 
 TEST(JsonLinesFormat, RoundTripsAndNamesTheBadLine) {
@@ -149,7 +242,7 @@ TEST(WriteFileAtomic, ReplacesTheFileKeepsItsModeAndLeavesNoTemporaryFile) {
     ::chmod(target.c_str(), 0640);
     ASSERT_TRUE(write_file_atomic(target, "new"));
     EXPECT_EQ(read_file(target), "new");
-    EXPECT_FALSE(fs::exists(dir / "f.txt.tmp"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1) << "no temporary file";
     EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 

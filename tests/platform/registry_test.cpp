@@ -67,6 +67,15 @@ TEST_F(RegistryTest, ADamagedFileReadsEmptyAndIsKeptBesideTheNextOne) {
     EXPECT_EQ(get_string(kKey, "").value(), "v");
 }
 
+// A change that could not be written is not in force: the registry is what its file holds.
+TEST_F(RegistryTest, AFailedChangeLeavesNothingBehind) {
+    ASSERT_TRUE(set_string(kKey, "", "old"));
+    fs::remove(file.string() + ".lock");
+    fs::create_directories(file.string() + ".lock");
+    EXPECT_EQ(set_string(kKey, "", "new").error().display(), "io error: Is a directory (os error 21)");
+    EXPECT_EQ(get_string(kKey, "").value(), "old");
+}
+
 TEST_F(RegistryTest, ConcurrentWritersLoseNothing) {
     std::vector<std::future<bool>> done;
     for (int i = 0; i < 16; ++i) {

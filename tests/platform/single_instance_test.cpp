@@ -7,8 +7,10 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <future>
 #include <mutex>
 
 #include "runtime/runtime.hpp"
@@ -105,6 +107,57 @@ TEST_F(SingleInstanceTest, SomethingElseAtThePathIsNotRemoved) {
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().display(), socket().string() + " is not a socket of this user");
     EXPECT_EQ(test::read_file(socket()), "not a socket");
+}
+
+// Commands handed over by `orvane call`: one that came before the handler waits for it, a
+// command that is still running holds up no other, and an answer that never comes (the
+// instance ends) is an error for the caller instead of a wait without end.
+TEST_F(SingleInstanceTest, CallsAreHandedOverAndAnsweredSideBySide) {
+    EXPECT_EQ(call_running_instance(kId, "fast", Json::object()).value(), std::nullopt) << "no instance runs";
+    auto owner = acquire_owner();
+    ASSERT_TRUE(owner);
+    owner->listen([](std::vector<std::string>, std::string) {});
+
+    struct Slow {
+        std::mutex mu;
+        std::condition_variable cv;
+        std::function<void(CallAnswer)> answer;
+    };
+    auto slow = std::make_shared<Slow>();
+    auto early = std::async(std::launch::async, [] { return call_running_instance(kId, "slow", Json::object()); });
+    owner->take_calls([slow](std::string command, Json payload, std::function<void(CallAnswer)> answer) {
+        if (command == "slow") {
+            std::lock_guard lock(slow->mu);
+            slow->answer = std::move(answer);
+            slow->cv.notify_all();
+        } else if (command == "fast") {
+            answer({true, payload.dump()});
+        } else if (command == "fail") {
+            answer({false, "bad\nthing"});
+        } // "drop" is never answered: its connection closes as when the instance ends
+    });
+
+    auto fast = call_running_instance(kId, "fast", Json{{"n", 1}});
+    ASSERT_TRUE(fast && *fast) << (fast ? "not taken" : fast.error().display());
+    EXPECT_TRUE((*fast)->ok);
+    EXPECT_EQ((*fast)->text, R"({"n":1})");
+    {
+        std::unique_lock lock(slow->mu);
+        slow->cv.wait(lock, [&] { return slow->answer != nullptr; });
+        slow->answer({true, "\"late\""});
+    }
+    auto late = early.get();
+    ASSERT_TRUE(late && *late);
+    EXPECT_EQ((*late)->text, "\"late\"");
+
+    auto failed = call_running_instance(kId, "fail", Json::object());
+    ASSERT_TRUE(failed && *failed);
+    EXPECT_FALSE((*failed)->ok);
+    EXPECT_EQ((*failed)->text, "bad\nthing");
+
+    auto dropped = call_running_instance(kId, "drop", Json::object());
+    ASSERT_FALSE(dropped);
+    EXPECT_EQ(dropped.error().display(), "the running instance ended before it answered `drop`");
 }
 
 TEST_F(SingleInstanceTest, WithoutRuntimeDirTheSocketIsPerUserInTmp) {

@@ -134,7 +134,7 @@ protected_branches = ["dev"]
 
 TEST_F(SecurityPolicyTest, AFailedSaveKeepsTheCachedSet) {
     auto before = policy_set_load();
-    write_file(home.config() / "orvane" / "security-policies.toml.tmp" / "x", "");
+    write_file(home.config() / "orvane" / "security-policies.toml.lock" / "x", "");
     PolicySet changed = before;
     changed.idle_lock_minutes = 1;
     auto r = policy_set_save(changed);

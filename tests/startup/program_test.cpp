@@ -3,7 +3,9 @@
 #include <csignal>
 #include <filesystem>
 #include <future>
+#include <optional>
 #include <regex>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -127,6 +129,76 @@ TEST(Program, HeadlessServesTheBridgeAndTakesASecondStartsArguments) {
     first.signal(SIGTERM);
     EXPECT_EQ(first.wait(), 0);
 }
+
+// Ten command-line callers at once, each adding thirty different to-dos, a few rounds over:
+// every call answers success and every addition is in the file, which parses. With a running
+// instance the bridge adds to-dos at the same time.
+void concurrent_additions(bool with_instance) {
+    constexpr int kCallers = 10, kEach = 30, kRounds = 2;
+    auto body = [](int caller, int i) { return "c" + std::to_string(caller) + "-" + std::to_string(i); };
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        TempHome home;
+        std::optional<Program> instance;
+        std::optional<Bridge> bridge;
+        std::future<void> drain;
+        if (with_instance) {
+            instance.emplace(std::vector<std::string>{"--headless"});
+            auto line = instance->wait_for_line("serving its interface at");
+            ASSERT_TRUE(line) << "no URL line";
+            bridge.emplace(*line);
+            // Its log must not fill the pipe while nobody reads it.
+            drain = std::async(std::launch::async, [&] {
+                while (instance->read_line(std::chrono::hours(1))) {
+                }
+            });
+        }
+        std::vector<std::future<std::string>> callers;
+        for (int c = 0; c < kCallers; ++c)
+            callers.push_back(std::async(std::launch::async, [&, c] {
+                std::string failures;
+                for (int i = 0; i < kEach; ++i) {
+                    Json args{{"path", "/r"}, {"body", body(c, i)}};
+                    auto r = run_program({"call", "repo_todo_add", args.dump()});
+                    if (r.code != 0 || r.out.find(body(c, i)) == std::string::npos) failures += r.err;
+                }
+                return failures;
+            }));
+        std::size_t expected = kCallers * kEach;
+        if (bridge) {
+            for (int i = 0; i < kEach; ++i) {
+                auto r = bridge->invoke("repo_todo_add", {{"path", "/r"}, {"body", body(kCallers, i)}});
+                EXPECT_EQ(r["ok"], true) << r.dump();
+            }
+            expected += kEach;
+        }
+        for (auto& f : callers)
+            EXPECT_EQ(f.get(), "");
+
+        auto bodies = [&]() {
+            std::set<std::string> out;
+            auto doc = codec::parse(read_file(home.config() / "orvane" / "workspace.json"));
+            EXPECT_TRUE(doc) << doc.error().text();
+            if (doc)
+                for (const auto& t : (*doc)["repo_meta"]["/r"]["todos"])
+                    out.insert(t["body"].get<std::string>());
+            return out;
+        };
+        EXPECT_EQ(bodies().size(), expected);
+        if (bridge) {
+            auto listed = bridge->invoke("repo_todo_list", {{"path", "/r"}});
+            EXPECT_EQ(listed["value"].size(), expected);
+            instance->signal(SIGTERM);
+            drain.wait();
+            EXPECT_EQ(instance->wait(), 0);
+            EXPECT_EQ(bodies().size(), expected) << "the instance's exit keeps every addition";
+        }
+    }
+}
+
+TEST(Program, ConcurrentCallsLoseNoAddition) { concurrent_additions(false); }
+
+TEST(Program, ConcurrentCallsHandedToTheInstanceLoseNoAddition) { concurrent_additions(true); }
 
 } // namespace
 } // namespace orv::test

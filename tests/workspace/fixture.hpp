@@ -52,9 +52,12 @@ struct WorkspaceFixture : ::testing::Test {
         return r.value.is_string() ? r.value.get<std::string>() : r.value.dump();
     }
     Json file_json() const { return Json::parse(read_file(file)); }
-    // Makes the next save fail: its temporary file cannot be written.
-    void block_saves() const { fs::create_directories(file.string() + ".tmp"); }
-    void unblock_saves() const { fs::remove_all(file.string() + ".tmp"); }
+    // Makes the next save fail: the store's lock file cannot be opened.
+    void block_saves() const {
+        fs::remove(file.string() + ".lock");
+        fs::create_directories(file.string() + ".lock");
+    }
+    void unblock_saves() const { fs::remove_all(file.string() + ".lock"); }
 };
 
 } // namespace orv::workspace::test

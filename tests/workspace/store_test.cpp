@@ -84,7 +84,7 @@ TEST_F(WorkspaceStoreTest, AClearedActiveIdIsSetBackToDefault) {
 
 TEST_F(WorkspaceStoreTest, TheSaveErrorIsReturnedAndTheChangeStaysInMemory) {
     write_file(file, R"({"workspaces": []})");
-    fs::create_directories(file.string() + ".tmp"); // the temporary file cannot be written
+    fs::create_directories(file.string() + ".lock"); // the store cannot be locked for the save
     auto r = ensure_default_workspace();
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().display(), "io error: Is a directory (os error 21)");
