@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "core/fd.hpp"
 #include "core/log.hpp"
 #include "core/text.hpp"
 
@@ -25,35 +26,14 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-class Fd {
-public:
-    Fd() = default;
-    explicit Fd(int fd) : fd_(fd) {}
-    Fd(Fd&& o) noexcept : fd_(std::exchange(o.fd_, -1)) {}
-    Fd& operator=(Fd&& o) noexcept {
-        reset(std::exchange(o.fd_, -1));
-        return *this;
-    }
-    ~Fd() { reset(); }
-    int get() const { return fd_; }
-    bool open() const { return fd_ >= 0; }
-    void reset(int fd = -1) {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = fd;
-    }
-
-private:
-    int fd_ = -1;
-};
-
 struct Pipe {
-    Fd read, write;
+    UniqueFd read, write;
 };
 
 tl::expected<Pipe, RunError> make_pipe(bool nonblock_read, bool nonblock_write) {
     int p[2];
     if (::pipe2(p, O_CLOEXEC) != 0) return tl::unexpected(RunError{Stage::Start, AppError::io_errno(errno)});
-    Pipe out{Fd(p[0]), Fd(p[1])};
+    Pipe out{UniqueFd(p[0]), UniqueFd(p[1])};
     if (nonblock_read) ::fcntl(p[0], F_SETFL, ::fcntl(p[0], F_GETFL) | O_NONBLOCK);
     if (nonblock_write) ::fcntl(p[1], F_SETFL, ::fcntl(p[1], F_GETFL) | O_NONBLOCK);
     return out;
@@ -101,7 +81,7 @@ tl::expected<std::string, AppError> resolve_program(const std::string& prog, con
 // Collects one output stream: keeps up to the cap, counts the rest as truncation, splits lines.
 struct Sink {
     Stream which;
-    Fd fd;
+    UniqueFd fd;
     std::string* buf;
     std::size_t cap;
     bool* truncated;
@@ -140,7 +120,7 @@ struct Sink {
     // Reads what is there without blocking; closes the stream at its end.
     tl::expected<void, RunError> drain(const Options& opts) {
         char chunk[65536];
-        while (fd.open()) {
+        while (fd) {
             ssize_t n = ::read(fd.get(), chunk, sizeof chunk);
             if (n > 0) {
                 take(chunk, static_cast<std::size_t>(n), opts);
@@ -275,7 +255,7 @@ tl::expected<Output, RunError> run_staged(const Options& opts) {
         {Stream::Stdout, std::move(out_pipe->read), &out.out, opts.stdout_cap, &out.out_truncated, {}},
         {Stream::Stderr, std::move(err_pipe->read), &out.err, opts.stderr_cap, &out.err_truncated, {}},
     };
-    Fd& in = in_pipe.write;
+    UniqueFd& in = in_pipe.write;
     std::string_view to_write = opts.stdin_data ? std::string_view(*opts.stdin_data) : std::string_view();
     if (to_write.empty()) in.reset();
 
@@ -297,22 +277,22 @@ tl::expected<Output, RunError> run_staged(const Options& opts) {
 
     // Wakes the poll the moment the child exits; without it (old kernels) the exit is seen at
     // the next 50 ms tick. A raw system call: glibc 2.36's <sys/pidfd.h> lacks C linkage.
-    Fd exit_fd(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
+    UniqueFd exit_fd(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
 
     while (true) {
         pollfd fds[4];
         nfds_t n = 0;
         int idx[4] = {-1, -1, -1, -1};
         for (int i = 0; i < 2; ++i)
-            if (sinks[i].fd.open()) {
+            if (sinks[i].fd) {
                 idx[n] = i;
                 fds[n++] = {sinks[i].fd.get(), POLLIN, 0};
             }
-        if (in.open()) {
+        if (in) {
             idx[n] = 2;
             fds[n++] = {in.get(), POLLOUT, 0};
         }
-        if (exit_fd.open()) {
+        if (exit_fd) {
             idx[n] = 3;
             fds[n++] = {exit_fd.get(), POLLIN, 0};
         }
