@@ -111,6 +111,7 @@ Result<void> save_locked(const ConfigLock& lock, const AppConfig& config) {
     if (path_exists(path) && has_file_problem(path)) store::detail::set_aside_unreadable(path, "orvane_lib::config");
     ORV_TRY(write_file_atomic(path, text));
     config_tokens_cleanup(tokens.cleanup);
+    config_tokens_scrub_kept(path, tokens.stored);
     return config_tokens_outcome(tokens);
 }
 

@@ -190,6 +190,7 @@ Result<TokenSave> config_tokens_store(const AppConfig& config, const fs::path& c
             }
         }
         after.slots[slot.name] = TokenSlot{slot.key, token.empty() ? TokenPlace::Empty : TokenPlace::Vault};
+        if (!token.empty()) out.stored.push_back(token);
     };
     auto file_slots = fixed_slots(out.file_record);
     auto slots = fixed_slots(copy);
@@ -226,6 +227,37 @@ Result<void> config_tokens_outcome(const TokenSave& save) {
         text += ": " + reason;
     }
     return fail(AppError::other(std::move(text)));
+}
+
+void config_tokens_scrub_kept(const fs::path& config_file, const std::vector<std::string>& stored) {
+    if (stored.empty()) return;
+    const std::string prefix = config_file.filename().string() + ".unreadable";
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(config_file.parent_path(), ec)) {
+        if (entry.path().filename().string().rfind(prefix, 0) != 0 || !entry.is_regular_file(ec)) continue;
+        auto text = read_text_file(entry.path());
+        if (!text) continue;
+        std::string scrubbed = *text;
+        for (const auto& token : stored) {
+            // Only a whole quoted value: the token between matching quotes.
+            for (auto at = scrubbed.find(token); at != std::string::npos; at = scrubbed.find(token, at)) {
+                const auto end = at + token.size();
+                const bool quoted = at > 0 && end < scrubbed.size() &&
+                                    (scrubbed[at - 1] == '"' || scrubbed[at - 1] == '\'') &&
+                                    scrubbed[end] == scrubbed[at - 1];
+                if (quoted)
+                    scrubbed.erase(at, token.size());
+                else
+                    at = end;
+            }
+        }
+        if (scrubbed == *text) continue;
+        if (auto r = write_file_atomic(entry.path(), scrubbed); !r)
+            lg().warn("could not remove a token the vault holds from {}: {}", entry.path().string(),
+                      r.error().display());
+        else
+            lg().info("removed a token the vault holds from the kept copy {}", entry.path().string());
+    }
 }
 
 void config_tokens_cleanup(const TokenCleanup& cleanup) {

@@ -60,6 +60,8 @@ struct TokenSave {
     // stays there rather than be lost.
     AppConfig file_record;
     std::vector<TokenFailure> failures;
+    // The non-empty token values the vault took.
+    std::vector<std::string> stored;
 };
 
 // Stores every token of the record in the vault and writes the new index. A token the vault
@@ -70,6 +72,10 @@ Result<TokenSave> config_tokens_store(const AppConfig& config, const std::filesy
 // Nothing when every token was stored; else an error naming each token the vault did not take
 // and why, for a save that wrote everything else.
 Result<void> config_tokens_outcome(const TokenSave& save);
+
+// Empties every quoted value of a kept damaged copy of the file (config.toml.unreadable, ...)
+// that is one of the `stored` tokens: once the vault holds a token, no clear copy of it stays.
+void config_tokens_scrub_kept(const std::filesystem::path& config_file, const std::vector<std::string>& stored);
 
 // Erases the vault entries of slots the saved record no longer holds; failures are logged.
 void config_tokens_cleanup(const TokenCleanup& cleanup);

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 
 #include "core/log.hpp"
@@ -187,6 +188,9 @@ void set_aside_unreadable(const fs::path& path, std::string_view target) {
         aside += ".unreadable." + std::to_string(n);
     }
     fs::rename(path, aside, ec);
+    // A damaged file may still hold what its owner never meant for other users' eyes.
+    if (!ec && ::chmod(aside.c_str(), 0600) != 0)
+        log::target(target).warn("could not make {} private: {}", aside.string(), std::strerror(errno));
     if (ec)
         log::target(target).warn("could not keep the unreadable {} aside: {}", path.string(),
                                  AppError::io(ec).display());

@@ -339,6 +339,22 @@ TEST_F(AppConfigTest, ADamagedFileIsKeptBesideTheOneASaveWrites) {
     EXPECT_TRUE(app_config_load());
 }
 
+TEST_F(AppConfigTest, AKeptDamagedCopyIsPrivateAndLosesATokenOnceTheVaultHoldsIt) {
+    const std::string damaged = "github_token = \"tok-kept-copy\"\nroots = [ oops\n";
+    write_file(file, damaged);
+    ASSERT_FALSE(app_config_load());
+    ASSERT_TRUE(app_config_save(app_config_new()));
+    const fs::path kept(file.string() + ".unreadable");
+    EXPECT_EQ(read_file(kept), damaged);
+    EXPECT_EQ(fs::status(kept).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+
+    auto c = app_config_load().value();
+    c.github_token = "tok-kept-copy";
+    ASSERT_TRUE(app_config_save(c));
+    EXPECT_EQ(read_file(kept), "github_token = \"\"\nroots = [ oops\n");
+    EXPECT_EQ(fs::status(kept).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+}
+
 TEST_F(AppConfigTest, TokensLiveInTheVaultAndComeBackOnlyWhileTheRecordHoldsThem) {
     auto c = app_config_load().value();
     c.forge_hosts = {{"git.corp", ForgeHostKind::GitLab, "secret-a"},
