@@ -55,13 +55,12 @@ std::optional<NetworkCall> network_call(const std::vector<std::string>& args) {
 // The repository at or above `path`; nothing when there is none.
 Repo discover(std::string_view path) {
     git_owner_validation_setup();
-    git_repository* raw = nullptr;
-    std::string p(path);
-    if (git_repository_open_ext(&raw, p.c_str(), 0, nullptr) < 0) {
-        lg().debug("no repository found from {} for the credential overrides", p);
+    auto repo = git_find_repo(path);
+    if (!repo) {
+        lg().debug("no repository found from {} for the credential overrides", path);
         return nullptr;
     }
-    return Repo(raw);
+    return std::move(*repo);
 }
 
 std::vector<std::string> submodule_urls(std::string_view repo_path, const std::vector<std::string>& args) {

@@ -174,4 +174,14 @@ Result<void> git_stash_apply(std::string_view path, std::uint32_t index, bool re
     return check(git_stash_apply(repo.get(), index, &opts));
 }
 
+Result<void> git_stash_pop_entry(std::string_view path, std::uint32_t index) {
+    auto repo = ORV_TRY(git_open_repo(path));
+    return check(git_stash_pop(repo.get(), index, nullptr));
+}
+
+Result<void> git_stash_drop_entry(std::string_view path, std::uint32_t index) {
+    auto repo = ORV_TRY(git_open_repo(path));
+    return check(git_stash_drop(repo.get(), index));
+}
+
 } // namespace orv::git
