@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "core/text.hpp"
+#include "git/diff_delta.hpp"
 #include "git/readable_index.hpp"
 #include "git/shallow.hpp"
 

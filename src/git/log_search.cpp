@@ -5,6 +5,8 @@
 #include "core/log.hpp"
 #include "core/text.hpp"
 #include "git/git.hpp"
+#include "git/commit_match.hpp"
+#include "git/log_entry.hpp"
 #include "git/history_walk.hpp"
 #include "git/revision_walk.hpp"
 

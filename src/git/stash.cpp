@@ -5,6 +5,7 @@
 
 #include "core/text.hpp"
 #include "git/diff.hpp"
+#include "git/diff_delta.hpp"
 #include "git/git.hpp"
 
 namespace orv::git {

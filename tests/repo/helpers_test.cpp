@@ -3,10 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "core/folders.hpp"
+#include "git/commit_match.hpp"
 #include "git/diff.hpp"
+#include "git/diff_delta.hpp"
 #include "git/git.hpp"
 #include "git/lfs_pointers.hpp"
-#include "git/log_search.hpp"
 #include "repo/git_cli_helpers.hpp"
 #include "repo/helpers.hpp"
 #include "command_calls.hpp"
