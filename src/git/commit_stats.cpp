@@ -6,6 +6,7 @@
 #include "core/text.hpp"
 #include "git/git.hpp"
 #include "git/revision_walk.hpp"
+#include "git/shallow.hpp"
 
 ORV_LOG_TARGET("orvane_lib::git::commit_stats")
 
@@ -35,11 +36,7 @@ Result<std::vector<FileLineCounts>> count_lines(git_repository* repo, git_commit
     git_tree* raw_tree = nullptr;
     if (git_commit_tree(&raw_tree, commit) < 0) return std::vector<FileLineCounts>{}; // recorded without files
     Tree tree(raw_tree);
-    Tree parent_tree;
-    if (Commit parent = shallow.first_parent(commit)) {
-        git_tree* pt = nullptr;
-        if (git_commit_tree(&pt, parent.get()) == 0) parent_tree.reset(pt);
-    }
+    Tree parent_tree = shallow.first_parent_tree(commit);
     git_diff_options opts = GIT_DIFF_OPTIONS_INIT;
     opts.flags &= ~static_cast<std::uint32_t>(GIT_DIFF_INCLUDE_UNTRACKED | GIT_DIFF_IGNORE_WHITESPACE);
     git_diff* raw_diff = nullptr;
