@@ -98,7 +98,10 @@ std::optional<std::vector<LfsPointerFile>> git_head_lfs_pointers(std::string_vie
         return std::nullopt;
     }
     Owned<git_odb, git_odb_free> odb(raw_odb);
-    Scan scan{repo->get(), odb.get(), blob_budget};
+    Scan scan;
+    scan.repo = repo->get();
+    scan.odb = odb.get();
+    scan.budget = blob_budget;
     if (git_tree_walk(reinterpret_cast<git_tree*>(tree.get()), GIT_TREEWALK_PRE, scan_entry, &scan) < 0) {
         lg().debug("LFS pointer scan of {} ended early after {} blobs{}", repo_path, scan.blobs,
                    scan.over_budget ? " (over the budget)" : "");
