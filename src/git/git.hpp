@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -57,6 +58,14 @@ Result<void> check(int rc);
 // Opens the repository whose working-tree root, .git folder or bare folder is `path`; no
 // upward search. A path that holds no repository is RepoNotFound with the path as given.
 Result<Repo> git_open_repo(std::string_view path);
+
+// The repository at or above `path`, found as git finds it from a working folder; libgit2's
+// own error when there is none. Runs libgit2's global set-up, not the owner-validation switch.
+Result<Repo> git_find_repo(std::string_view path);
+
+// HEAD's short name ("HEAD" when detached); none when HEAD cannot be read (unborn) or the
+// name is not valid UTF-8.
+std::optional<std::string> head_shorthand(git_repository* repo);
 
 // Runs libgit2's global set-up and the owner-validation switch once per process.
 void git_owner_validation_setup();

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "git/branches.hpp"
+#include "git/head_log.hpp"
 #include "git/history.hpp"
 #include "git/tags.hpp"
 #include "repo/blame_cmds.hpp"
@@ -21,6 +22,10 @@ namespace orv::dispatch {
 namespace {
 
 using std::string;
+
+Result<std::vector<git::LogEntry>> repo_log(const string& path, std::uint32_t limit) {
+    return runtime::block_on([&] { return git::git_head_log(path, limit); });
+}
 
 Result<std::vector<git::FileHistoryEntry>> file_history(const string& path, const string& file,
                                                         std::optional<std::uint32_t> limit) {
@@ -45,7 +50,7 @@ constexpr auto T = RunMode::Task;
 constexpr auto R = ErrorText::Redacted;
 
 const CommandEntry kCommands[] = {
-    command<blocking<repo::git_log_from_head>, "path", "limit">("repo_log", kCore, T, R),
+    command<repo_log, "path", "limit">("repo_log", kCore, T, R),
     command<repo_log_search, "path", "query", "mode", "limit">("repo_log_search", kCore, T, R),
     command<file_history, "path", "file", "limit">("file_history", kCore, T, R),
     command<blocking<repo::git_file_blame_lines>, "path", "file", "revspec">("file_blame", kCore, T, R),

@@ -7,6 +7,7 @@
 #include <span>
 
 #include "git/op_state.hpp"
+#include "git/submodules.hpp"
 #include "repo/conflicts.hpp"
 #include "repo/lfs.hpp"
 #include "repo/op_cmds.hpp"
@@ -33,12 +34,12 @@ const CommandEntry kCommands[] = {
     command<blocking<interactive_rebase_plan>, "path", "base">("interactive_rebase_plan", 6, T, R),
     command<blocking<interactive_rebase_run>, "path", "base", "plan">("interactive_rebase_run", 6, T, R),
     command<blocking<interactive_rebase_abort>, "path">("interactive_rebase_abort", 6, T, R),
-    command<blocking<submodule_infos_collect>, "path">("submodules_list", 6, T, R),
+    command<blocking<git::git_submodule_infos>, "path">("submodules_list", 6, T, R),
     command<blocking<submodule_add>, "path", "url", "targetPath", "branch">("submodule_add", 6, T, R),
     command<blocking<submodule_update>, "path", "name", "init", "recursive">("submodule_update", 6, T, R),
     command<blocking<submodule_sync>, "path", "name">("submodule_sync", 6, T, R),
     command<blocking<submodule_deinit>, "path", "name", "force">("submodule_deinit", 6, T, R),
-    command<blocking<submodule_set_branch>, "path", "name", "branch">("submodule_set_branch", 6, T, R),
+    command<blocking<git::git_submodule_set_branch>, "path", "name", "branch">("submodule_set_branch", 6, T, R),
     command<blocking<repo_lfs_status>, "path">("repo_lfs_status", 6, T, R),
     command<blocking<lfs_install>, "path">("lfs_install", 6, T, R),
     command<blocking<lfs_uninstall>, "path">("lfs_uninstall", 6, T, R),

@@ -10,7 +10,6 @@
 #include "repo/fetch_pull.hpp"
 #include "repo/git_cli_helpers.hpp"
 #include "repo/push.hpp"
-#include "repo/stash_cmds.hpp"
 
 namespace orv::dispatch {
 namespace {
@@ -36,8 +35,8 @@ const CommandEntry kCommands[] = {
     command<blocking<git::git_stash_list>, "path">("repo_stash_list", 5, T, R),
     command<blocking<git::git_stash_show>, "path", "index">("repo_stash_show", 5, T, R),
     command<blocking<git::git_stash_apply>, "path", "index", "restoreIndex">("repo_stash_apply", 5, T, R),
-    command<blocking<stash_pop_entry>, "path", "index">("repo_stash_pop", 5, T, R),
-    command<blocking<stash_drop_entry>, "path", "index">("repo_stash_drop", 5, T, R),
+    command<blocking<git::git_stash_pop_entry>, "path", "index">("repo_stash_pop", 5, T, R),
+    command<blocking<git::git_stash_drop_entry>, "path", "index">("repo_stash_drop", 5, T, R),
     command<blocking<stash_branch_run>, "path", "index", "branch">("repo_stash_to_branch", 5, T, R),
     command<batch_run_cmd, "op", "paths">("batch_run", 5, T, R),
 };
