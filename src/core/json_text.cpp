@@ -1,5 +1,6 @@
 #include "core/json.hpp"
 
+#include "core/hex.hpp"
 #include "core/text.hpp"
 
 #include <algorithm>
@@ -11,7 +12,6 @@ namespace orv::json {
 namespace {
 
 void write_string(std::string_view raw, std::string& out) {
-    static constexpr char kHex[] = "0123456789abcdef";
     // Text values are valid UTF-8 by construction; a stray invalid one is mended, never written.
     std::string mended;
     std::string_view s = raw;
@@ -46,8 +46,7 @@ void write_string(std::string_view raw, std::string& out) {
             default:
                 if (c < 0x20) {
                     out += "\\u00";
-                    out.push_back(kHex[c >> 4]);
-                    out.push_back(kHex[c & 15]);
+                    hex::append(out, c);
                 } else {
                     out.push_back(static_cast<char>(c));
                 }
