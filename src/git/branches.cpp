@@ -1,10 +1,10 @@
 #include "git/branches.hpp"
 
 #include <algorithm>
-#include <ctime>
 #include <unordered_map>
 #include <utility>
 
+#include "core/dates.hpp"
 #include "core/json.hpp"
 #include "core/log.hpp"
 #include "core/text.hpp"
@@ -158,15 +158,6 @@ std::string last_component(std::string_view path) {
 
 namespace {
 
-std::string utc_stamp(std::int64_t secs) {
-    std::time_t t = static_cast<std::time_t>(secs);
-    std::tm tm{};
-    gmtime_r(&t, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%SZ", &tm);
-    return buf;
-}
-
 // Nothing is forced: local changes the checkout would overwrite make it fail.
 int checkout_safe(git_repository* repo, const git_object* target) {
     git_checkout_options opts = GIT_CHECKOUT_OPTIONS_INIT;
@@ -317,7 +308,8 @@ Result<void> git_create_branch_at_head(std::string_view path, std::string_view n
 }
 
 std::string auto_stash_message(std::string_view branch, std::int64_t unix_secs) {
-    return "ORV auto-stash before switching to " + std::string(branch) + " (" + utc_stamp(unix_secs) + ")";
+    return "ORV auto-stash before switching to " + std::string(branch) + " (" +
+           dates::rfc3339(dates::from_unix_secs(unix_secs)) + ")";
 }
 
 Result<std::optional<std::string>> git_switch_branch(std::string_view path, std::string_view branch,
@@ -362,7 +354,7 @@ Result<std::optional<std::string>> git_switch_branch(std::string_view path, std:
         if (!blocked) return fail(std::move(err));
     }
 
-    const std::string message = auto_stash_message(name, static_cast<std::int64_t>(std::time(nullptr)));
+    const std::string message = auto_stash_message(name, dates::unix_secs_now());
     {
         auto repo = ORV_TRY(git_open_repo(path));
         git_signature* sig_raw = nullptr;

@@ -1,8 +1,8 @@
 #include "git/stash.hpp"
 
-#include <ctime>
 #include <unordered_set>
 
+#include "core/dates.hpp"
 #include "core/text.hpp"
 #include "git/diff.hpp"
 #include "git/git.hpp"
@@ -119,7 +119,7 @@ Result<std::vector<StashEntry>> git_stash_list(std::string_view path) {
     auto repo = ORV_TRY(git_open_repo(path));
     auto branches = local_branch_names(repo.get());
     auto refs = ORV_TRY(stash_refs(repo.get()));
-    const auto now = static_cast<std::int64_t>(std::time(nullptr));
+    const auto now = dates::unix_secs_now();
 
     std::vector<StashEntry> out;
     out.reserve(refs.size());
