@@ -347,10 +347,10 @@ Result<std::optional<std::string>> git_switch_branch(std::string_view path, std:
             ORV_TRY(check(git_repository_set_head(repo.get(), refname.c_str())));
             return std::optional<std::string>();
         }
-        const git_error* e = git_error_last();
-        AppError err = error_from(rc);
-        bool blocked = (e && e->klass == GIT_ERROR_CHECKOUT) ||
-                       err.payload().find("conflicts prevent checkout") != std::string::npos;
+        AppError err = error_from(rc, repo.get());
+        // Local changes in the way: libgit2 fails the checkout with a conflict.
+        const auto& failure = err.git_failure();
+        const bool blocked = failure && (failure->klass == GIT_ERROR_CHECKOUT || failure->code == GIT_ECONFLICT);
         if (!blocked) return fail(std::move(err));
     }
 
@@ -362,7 +362,7 @@ Result<std::optional<std::string>> git_switch_branch(std::string_view path, std:
         Signature sig(sig_raw);
         git_oid stash_id;
         int rc = git_stash_save(&stash_id, repo.get(), sig.get(), message.c_str(), GIT_STASH_INCLUDE_UNTRACKED);
-        if (rc < 0) return fail(AppError::other("auto-stash failed: " + libgit2_text(rc)));
+        if (rc < 0) return fail(AppError::other("auto-stash failed: " + error_from(rc, repo.get()).payload()));
     }
 
     auto repo = ORV_TRY(git_open_repo(path));

@@ -99,7 +99,7 @@ Result<void> reset_index_literally(git_repository* repo, git_object* commit, con
     ORV_TRY(check(git_commit_tree(&tree_raw, reinterpret_cast<git_commit*>(commit))));
     Tree tree(tree_raw);
     git_index* index_raw = nullptr;
-    ORV_TRY(check(git_repository_index(&index_raw, repo)));
+    ORV_TRY(check(git_repository_index(&index_raw, repo), repo));
     Index index(index_raw);
     PathArray arr(paths);
     git_diff_options o;
@@ -133,7 +133,7 @@ Result<void> reset_index_literally(git_repository* repo, git_object* commit, con
 Result<void> git_stage_paths(std::string_view repo_path, const std::vector<std::string>& paths) {
     Repo repo = ORV_TRY(git_open_repo(repo_path));
     git_index* raw = nullptr;
-    ORV_TRY(check(git_repository_index(&raw, repo.get())));
+    ORV_TRY(check(git_repository_index(&raw, repo.get()), repo.get()));
     Index index(raw);
     std::string root = workdir_of(repo.get(), repo_path);
     ORV_TRY(check_paths(root, paths));
@@ -194,7 +194,7 @@ Result<void> git_reset_paths(std::string_view repo_path, const std::vector<std::
     }
     // No commit yet: unstaging means leaving the index.
     git_index* raw = nullptr;
-    ORV_TRY(check(git_repository_index(&raw, repo.get())));
+    ORV_TRY(check(git_repository_index(&raw, repo.get()), repo.get()));
     Index index(raw);
     for (const auto& p : paths)
         (void)git_index_remove_bypath(index.get(), p.c_str());
@@ -213,7 +213,7 @@ Result<void> git_discard_paths(std::string_view repo_path, const std::vector<std
     // Literal paths: a listed "*" must not reach every file.
     o.checkout_strategy = GIT_CHECKOUT_FORCE | GIT_CHECKOUT_DISABLE_PATHSPEC_MATCH;
     o.paths = arr.get();
-    return check(git_checkout_head(repo.get(), &o));
+    return check(git_checkout_head(repo.get(), &o), repo.get());
 }
 
 Result<bool> git_add_to_gitignore(std::string_view repo_path, std::string_view path) {

@@ -112,7 +112,8 @@ Result<void> git_stash_push(std::string_view path, const std::optional<std::stri
     const std::string msg = message.value_or(std::string(kDefaultStashMessage));
     git_oid id;
     return check(git_stash_save(&id, repo.get(), sig.get(), msg.c_str(),
-                                include_untracked ? GIT_STASH_INCLUDE_UNTRACKED : GIT_STASH_DEFAULT));
+                                include_untracked ? GIT_STASH_INCLUDE_UNTRACKED : GIT_STASH_DEFAULT),
+                 repo.get());
 }
 
 Result<std::vector<StashEntry>> git_stash_list(std::string_view path) {
@@ -171,7 +172,7 @@ Result<void> git_stash_apply(std::string_view path, std::uint32_t index, bool re
     auto repo = ORV_TRY(git_open_repo(path));
     git_stash_apply_options opts = GIT_STASH_APPLY_OPTIONS_INIT;
     if (restore_index) opts.flags |= GIT_STASH_APPLY_REINSTATE_INDEX;
-    return check(git_stash_apply(repo.get(), index, &opts));
+    return check(git_stash_apply(repo.get(), index, &opts), repo.get());
 }
 
 } // namespace orv::git
