@@ -223,6 +223,44 @@ std::string ascii_lower(std::string_view s) {
     return out;
 }
 
+void append_quoted(std::string& out, std::string_view s, hex::Case digits, bool escape_del) {
+    out.push_back('"');
+    for (char ch : s) {
+        const auto c = static_cast<unsigned char>(ch);
+        switch (c) {
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\b':
+            out += "\\b";
+            break;
+        case '\f':
+            out += "\\f";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        default:
+            if (c < 0x20 || (escape_del && c == 0x7f)) {
+                out += "\\u00";
+                hex::append(out, c, digits);
+            } else {
+                out.push_back(ch);
+            }
+        }
+    }
+    out.push_back('"');
+}
+
 std::string sh_single_quoted(std::string_view s) {
     std::string out = "'";
     for (char c : s) {

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/hex.hpp"
+
 namespace orv::text {
 
 // Unicode White_Space.
@@ -38,6 +40,11 @@ std::vector<std::string_view> split(std::string_view s, char sep);
 std::string join(const std::vector<std::string>& items, std::string_view sep);
 // A to Z lowered, every other byte as it is.
 std::string ascii_lower(std::string_view s);
+
+// `s` in double quotes the way JSON strings and TOML basic strings both write it: '"', '\\' and
+// the controls \b \t \n \f \r escaped by name, any other control byte (and DEL where
+// `escape_del`) as "\u" and four hexadecimal digits, every other byte as it is.
+void append_quoted(std::string& out, std::string_view s, hex::Case digits, bool escape_del);
 
 // `s` as one word of a POSIX shell: in single quotes, each ' written as '\''.
 std::string sh_single_quoted(std::string_view s);
