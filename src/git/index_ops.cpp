@@ -74,24 +74,6 @@ Result<std::optional<std::string>> read_text(const std::string& path) {
     return std::optional<std::string>(std::move(out));
 }
 
-Result<void> write_text(const std::string& path, const std::string& content) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
-    if (fd < 0) return fail(AppError::io_errno(errno));
-    std::size_t done = 0;
-    while (done < content.size()) {
-        ssize_t n = ::write(fd, content.data() + done, content.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            int err = errno;
-            ::close(fd);
-            return fail(AppError::io_errno(err));
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    if (::close(fd) != 0) return fail(AppError::io_errno(errno));
-    return {};
-}
-
 // What git_reset_default does, except that libgit2 would take each path as a pattern there ("*"
 // reaching every file); here a path means itself and what lies below it.
 Result<void> reset_index_literally(git_repository* repo, git_object* commit, const std::vector<std::string>& paths) {
@@ -244,7 +226,8 @@ Result<bool> git_add_to_gitignore(std::string_view repo_path, std::string_view p
     std::string eol = content.find("\r\n") != std::string::npos ? "\r\n" : "\n";
     if (!content.empty() && content.back() != '\n') content += eol;
     content += line + eol;
-    ORV_TRY(write_text(file, content));
+    // Written whole beside the old file and renamed over it: a failure midway leaves the old one.
+    ORV_TRY(write_file_atomic(file, content));
     return true;
 }
 
