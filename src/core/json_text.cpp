@@ -1,6 +1,5 @@
 #include "core/json.hpp"
 
-#include "core/hex.hpp"
 #include "core/text.hpp"
 
 #include <algorithm>
@@ -14,9 +13,9 @@ namespace {
 void write_string(std::string_view raw, std::string& out) {
     // Text values are valid UTF-8 by construction; a stray invalid one is mended, never written.
     if (text::is_valid_utf8(raw))
-        text::append_quoted(out, raw, hex::Case::Lower, false);
+        text::append_quoted(out, raw, text::Quoting::Json);
     else
-        text::append_quoted(out, text::from_utf8_lossy(raw), hex::Case::Lower, false);
+        text::append_quoted(out, text::from_utf8_lossy(raw), text::Quoting::Json);
 }
 
 void newline(std::string& out, int depth) {

@@ -4,6 +4,8 @@
 #include <cwctype>
 #include <locale.h>
 
+#include "core/hex.hpp"
+
 namespace orv::text {
 
 bool is_unicode_ws(std::uint32_t c) {
@@ -223,39 +225,58 @@ std::string ascii_lower(std::string_view s) {
     return out;
 }
 
-void append_quoted(std::string& out, std::string_view s, hex::Case digits, bool escape_del) {
+void append_quoted(std::string& out, std::string_view s, Quoting quoting) {
+    const bool debug = quoting == Quoting::Debug;
     out.push_back('"');
     for (char ch : s) {
         const auto c = static_cast<unsigned char>(ch);
         switch (c) {
         case '"':
             out += "\\\"";
-            break;
+            continue;
         case '\\':
             out += "\\\\";
-            break;
-        case '\b':
-            out += "\\b";
-            break;
-        case '\f':
-            out += "\\f";
-            break;
+            continue;
         case '\n':
             out += "\\n";
-            break;
+            continue;
         case '\r':
             out += "\\r";
-            break;
+            continue;
         case '\t':
             out += "\\t";
+            continue;
+        case '\b':
+            if (!debug) {
+                out += "\\b";
+                continue;
+            }
+            break;
+        case '\f':
+            if (!debug) {
+                out += "\\f";
+                continue;
+            }
+            break;
+        case '\0':
+            if (debug) {
+                out += "\\0";
+                continue;
+            }
             break;
         default:
-            if (c < 0x20 || (escape_del && c == 0x7f)) {
-                out += "\\u00";
-                hex::append(out, c, digits);
-            } else {
-                out.push_back(ch);
-            }
+            break;
+        }
+        if (c >= 0x20 && (c != 0x7f || quoting == Quoting::Json)) {
+            out.push_back(ch);
+        } else if (debug) {
+            out += "\\u{";
+            if (c >= 0x10) out.push_back(hex::digit(c >> 4));
+            out.push_back(hex::digit(c));
+            out.push_back('}');
+        } else {
+            out += "\\u00";
+            hex::append(out, c, quoting == Quoting::Toml ? hex::Case::Upper : hex::Case::Lower);
         }
     }
     out.push_back('"');

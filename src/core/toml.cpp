@@ -81,7 +81,7 @@ bool is_bare_key(std::string_view k) {
     return true;
 }
 
-void write_basic_string(std::string_view s, std::string& out) { text::append_quoted(out, s, hex::Case::Upper, true); }
+void write_basic_string(std::string_view s, std::string& out) { text::append_quoted(out, s, text::Quoting::Toml); }
 
 void write_key(std::string_view k, std::string& out) {
     if (is_bare_key(k))
