@@ -8,7 +8,7 @@
 #include "core/percent.hpp"
 #include "core/store.hpp"
 #include "git/credential_vault.hpp"
-#include "platform/credential_helper.hpp"
+#include "git/credential_helper.hpp"
 
 ORV_LOG_TARGET("orvane_lib::config::tokens")
 
@@ -92,7 +92,7 @@ std::map<std::string, std::string> clear_tokens_on_disk(const fs::path& config_f
 
 Result<std::optional<std::string>> vault_read(const TokenSlot& slot) {
     if (slot.place == TokenPlace::Empty) return std::optional<std::string>("");
-    auto found = ORV_TRY(platform::git_credential_fill(slot.key, kForgeService));
+    auto found = ORV_TRY(git::git_credential_fill(slot.key, kForgeService));
     if (!found) {
         lg().warn("the vault holds no token for {}", slot.key);
         return std::optional<std::string>();

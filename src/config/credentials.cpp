@@ -7,6 +7,7 @@
 #include "core/process.hpp"
 #include "core/text.hpp"
 #include "git/credential_vault.hpp"
+#include "git/runner.hpp"
 
 ORV_LOG_TARGET("orvane_lib::config::credentials")
 
@@ -22,9 +23,9 @@ bool is_ws(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == 
 
 Result<GitConfigOutput> git_config_global_run(const std::vector<std::string>& args) {
     process::Options o;
-    o.argv = {"git", "config", "--global"};
+    o.argv = {"config", "--global"};
     o.argv.insert(o.argv.end(), args.begin(), args.end());
-    auto run = process::run_staged(o);
+    auto run = git::git_run_plain_staged(std::move(o));
     if (!run) return fail(AppError::other("git config failed to start: " + run.error().error.payload()));
     return GitConfigOutput{run->exit_code, std::move(run->out), std::move(run->err)};
 }

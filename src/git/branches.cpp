@@ -180,6 +180,15 @@ std::optional<std::string> head_shorthand(git_repository* repo) {
     return utf8(git_reference_shorthand(head.get()));
 }
 
+std::optional<std::string> git_head_shorthand(std::string_view repo_path) {
+    auto repo = git_open_repo(repo_path);
+    if (!repo) {
+        lg().debug("no HEAD name for {}: {}", repo_path, repo.error().display());
+        return std::nullopt;
+    }
+    return head_shorthand(repo->get());
+}
+
 Result<BranchLists> git_branch_lists(std::string_view path) {
     auto repo = ORV_TRY(git_open_repo(path));
     auto current = head_shorthand(repo.get());

@@ -14,8 +14,6 @@
 #include "core/codec.hpp"
 #include "core/error.hpp"
 
-struct git_repository;
-
 namespace orv::git {
 
 struct BranchInfo {
@@ -98,9 +96,9 @@ Result<std::vector<CommitDetail>> git_rebase_plan(std::string_view path, std::st
 // not valid UTF-8.
 std::string last_component(std::string_view path);
 
-// HEAD's short name ("HEAD" when detached); none when HEAD cannot be read (unborn) or the
-// name is not valid UTF-8.
-std::optional<std::string> head_shorthand(git_repository* repo);
+// HEAD's short name ("HEAD" when detached); none when the folder holds no repository, HEAD
+// cannot be read (unborn) or the name is not valid UTF-8.
+std::optional<std::string> git_head_shorthand(std::string_view repo_path);
 
 // "ORV auto-stash before switching to <branch> (<UTC time>)" for a time in seconds.
 std::string auto_stash_message(std::string_view branch, std::int64_t unix_secs);

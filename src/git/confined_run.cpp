@@ -75,12 +75,12 @@ std::vector<GitSetting> parse_listing(std::string_view out) {
 
 Result<std::vector<GitSetting>> configured_program_keys(std::string_view repo_path) {
     process::Options o;
-    o.argv = {"git", "config", "--null", "--get-regexp", std::string(kProgramKeys)};
+    o.argv = {"config", "--null", "--get-regexp", std::string(kProgramKeys)};
     o.cwd = std::string(repo_path);
     o.env_remove = {"GIT_CONFIG_PARAMETERS"};
     git_runner_safe_directory_env(o);
     o.stdout_cap = SIZE_MAX;
-    auto run = ORV_TRY(process::run(o));
+    auto run = ORV_TRY(git_run_plain(std::move(o)));
     // 1: no key matched.
     if (run.exit_code == 1) return std::vector<GitSetting>{};
     if (run.exit_code != 0)

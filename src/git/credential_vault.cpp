@@ -12,6 +12,7 @@
 #include "core/process.hpp"
 #include "core/text.hpp"
 #include "core/url.hpp"
+#include "git/runner.hpp"
 #include "git/vault_lock.hpp"
 
 ORV_LOG_TARGET("orvane_lib::git::credential_vault")
@@ -42,8 +43,7 @@ bool has_whitespace(std::string_view s) { return s.find_first_of(" \t\n\r\f\v") 
 // A short git probe that can neither prompt nor open a dialog.
 process::Options probe(std::vector<std::string> args, std::optional<std::string_view> repo_path) {
     process::Options o;
-    o.argv = {"git"};
-    o.argv.insert(o.argv.end(), args.begin(), args.end());
+    o.argv = std::move(args);
     if (repo_path) {
         std::error_code ec;
         if (fs::is_directory(fs::path(*repo_path), ec)) o.cwd = fs::path(*repo_path);
@@ -76,7 +76,7 @@ CredentialHelper fallback_helper() {
 
 // The configured helper values for the URL; empty when none is configured.
 Result<std::vector<std::string>> configured_helpers(std::string_view url, std::optional<std::string_view> repo_path) {
-    auto run = process::run(probe({"config", "--get-urlmatch", "credential.helper", std::string(url)}, repo_path));
+    auto run = git_run_plain(probe({"config", "--get-urlmatch", "credential.helper", std::string(url)}, repo_path));
     if (!run)
         return fail(AppError::other(
             with_hint("ORV could not inspect the configured credential backend: " + run.error().payload() + ".")));
@@ -120,7 +120,7 @@ Result<std::vector<fs::path>> helper_candidates(const CredentialHelper& helper,
     }
     const auto& sub = std::get<CredentialHelper::Git>(helper.launch).subcommand;
 
-    auto run = process::run(probe({"--exec-path"}, repo_path));
+    auto run = git_run_plain(probe({"--exec-path"}, repo_path));
     if (!run)
         return fail(AppError::other(
             with_hint("ORV could not locate Git's native credential support: " + run.error().payload() + ".")));
@@ -239,7 +239,7 @@ Result<void> credential_vault_store(std::string_view key, std::string_view usern
     if (secret.empty()) return fail(AppError::invalid("credential secret is empty"));
     auto helper = ORV_TRY(git_credential_helper_inspect(key));
     auto request = ORV_TRY(git_credential_input(key, username, secret));
-    auto out = ORV_TRY(platform::git_credential_helper_spawn(helper, "store", request));
+    auto out = ORV_TRY(git_credential_helper_spawn(helper, "store", request));
     if (out.exit_code != 0) {
         lg().warn("credential helper '{}' failed to store (exit {})", helper.label, out.exit_code);
         return fail(AppError::other(with_hint("The encrypted credential backend could not save this secret.")));
@@ -250,7 +250,7 @@ Result<void> credential_vault_store(std::string_view key, std::string_view usern
 Result<void> credential_vault_erase(std::string_view key, std::string_view service) {
     auto helper = ORV_TRY(git_credential_helper_inspect(key));
     auto request = ORV_TRY(git_credential_input(key, service));
-    auto out = ORV_TRY(platform::git_credential_helper_spawn(helper, "erase", request));
+    auto out = ORV_TRY(git_credential_helper_spawn(helper, "erase", request));
     if (out.exit_code != 0) {
         lg().warn("credential helper '{}' failed to erase (exit {})", helper.label, out.exit_code);
         return fail(AppError::other(with_hint("The encrypted credential backend could not remove this secret.")));
@@ -265,14 +265,14 @@ std::string credential_vault_scoped_key(std::string_view name, std::optional<std
 
 Result<std::optional<std::string>> vault_get_secret(std::string_view name, std::optional<std::string_view> scope) {
     if (!vault_idle_lock_check()) return fail(AppError::other("vault is locked"));
-    auto found = ORV_TRY(platform::git_credential_fill(credential_vault_scoped_key(name, scope), kVaultService));
+    auto found = ORV_TRY(git_credential_fill(credential_vault_scoped_key(name, scope), kVaultService));
     if (!found) return std::optional<std::string>();
     vault_record_activity();
     return std::optional<std::string>(std::move(found->password));
 }
 
 Result<bool> credential_vault_has(std::string_view name, std::optional<std::string_view> scope) {
-    auto found = ORV_TRY(platform::git_credential_fill(credential_vault_scoped_key(name, scope), kVaultService));
+    auto found = ORV_TRY(git_credential_fill(credential_vault_scoped_key(name, scope), kVaultService));
     return found && !found->password.empty();
 }
 

@@ -12,11 +12,9 @@
 #include <tl/expected.hpp>
 
 #include "core/error.hpp"
-#include "platform/credential_helper.hpp"
+#include "git/credential_helper.hpp"
 
 namespace orv::git {
-
-using CredentialHelper = platform::CredentialHelper;
 
 // The remedy that ends most credential messages.
 inline constexpr std::string_view kCredentialHint =

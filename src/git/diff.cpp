@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "core/text.hpp"
+#include "git/diff_delta.hpp"
 #include "git/readable_index.hpp"
 #include "git/shallow.hpp"
 
@@ -143,11 +144,7 @@ Result<Diff> git_commit_first_parent_diff(git_repository* repo, std::string_view
 
     // A first parent that cannot be read counts as none, as does the parent of a commit at a
     // shallow clone's boundary: the commit is compared with nothing.
-    Tree parent_tree;
-    if (Commit parent = ShallowCommits(repo).first_parent(commit.get())) {
-        git_tree* pt = nullptr;
-        if (git_commit_tree(&pt, parent.get()) == 0) parent_tree.reset(pt);
-    }
+    Tree parent_tree = ShallowCommits(repo).first_parent_tree(commit.get());
 
     git_diff_options opts = GIT_DIFF_OPTIONS_INIT;
     opts.context_lines = 3;

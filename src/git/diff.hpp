@@ -1,7 +1,6 @@
 #pragma once
 // Differences read from a repository: the files a commit changed with their line counts, one
-// file's patch in a commit, two revisions compared, the pending diff of one working-tree file,
-// and the conversion of any libgit2 delta into a status entry.
+// file's patch in a commit, two revisions compared, the pending diff of one working-tree file.
 
 #include <cstdint>
 #include <optional>
@@ -9,11 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include <git2.h>
-
 #include "core/codec.hpp"
 #include "core/error.hpp"
-#include "git/git.hpp"
 #include "git/records.hpp"
 
 namespace orv::git {
@@ -54,10 +50,6 @@ ORV_RECORD(DiffTree, field("base", &DiffTree::base), field("head", &DiffTree::he
            field("entries", &DiffTree::entries), field("total_additions", &DiffTree::total_additions),
            field("total_deletions", &DiffTree::total_deletions))
 
-// The difference from a commit's first parent (or the empty tree) to the commit: three context
-// lines, submodules ignored, renames and copies found. An empty revision means HEAD.
-Result<Diff> git_commit_first_parent_diff(git_repository* repo, std::string_view revision);
-
 // The files a commit changed, with added and deleted line counts.
 Result<std::vector<DiffStat>> git_commit_changes(std::string_view repo_path, std::string_view revision);
 
@@ -73,17 +65,5 @@ Result<DiffTree> git_diff_tree(std::string_view repo_path, std::string_view base
 Result<std::string> git_file_pending_diff_text(std::string_view repo_path, std::string_view file_path, bool staged);
 // The same lines without any cap.
 Result<std::string> git_file_diff_text(std::string_view repo_path, std::string_view file_path, bool staged);
-
-// One delta of any difference as a status entry (new path, or old path when it has none).
-StatusEntry status_entry_from_delta(const git_diff_delta& delta);
-
-// A per-file callback for git_diff_foreach: appends status_entry_from_delta of each delta to
-// the std::vector<StatusEntry> that `payload` points at and continues the walk.
-int status_entry_collect(const git_diff_delta* delta, float progress, void* payload);
-
-// "+", "-" or " " for a content line of a patch; 0 for headers, binary notices and end-of-file marks.
-char diff_line_prefix(const git_diff_line* line);
-// Appends a content line as its prefix and its text (the text left out when not valid UTF-8).
-void append_diff_content_line(std::string& out, const git_diff_line* line);
 
 } // namespace orv::git

@@ -6,6 +6,7 @@
 
 #include "core/text.hpp"
 #include "git/index_file.hpp"
+#include "git/repository.hpp"
 
 namespace orv::git {
 
@@ -69,6 +70,28 @@ Result<Repo> git_open_repo(std::string_view path) {
     if (rc == GIT_ENOTFOUND) return fail(AppError::repo_not_found(p));
     if (rc < 0) return fail(error_from(rc));
     return Repo(raw);
+}
+
+Result<Repo> git_find_repo(std::string_view path) {
+    static std::once_flag init;
+    std::call_once(init, [] { git_libgit2_init(); });
+    git_repository* raw = nullptr;
+    std::string p(path);
+    ORV_TRY(check(git_repository_open_ext(&raw, p.c_str(), 0, nullptr)));
+    return Repo(raw);
+}
+
+Result<void> git_repo_check(std::string_view path) {
+    ORV_TRY(git_open_repo(path));
+    return {};
+}
+
+Result<RepoFolders> git_repo_folders(std::string_view path) {
+    auto repo = ORV_TRY(git_open_repo(path));
+    RepoFolders out;
+    out.git_dir = git_repository_path(repo.get());
+    if (const char* workdir = git_repository_workdir(repo.get())) out.workdir = std::filesystem::path(workdir);
+    return out;
 }
 
 std::string oid_hex(const git_oid& oid) {

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -69,6 +70,14 @@ Result<Repo> git_open_repo(std::string_view path);
 // Where `item` (the index, the objects folder, ...) of the repository lies; empty when libgit2
 // cannot say.
 std::string repository_item_path(git_repository* repo, git_repository_item_t item);
+
+// The repository at or above `path`, found as git finds it from a working folder; libgit2's
+// own error when there is none. Runs libgit2's global set-up, not the owner-validation switch.
+Result<Repo> git_find_repo(std::string_view path);
+
+// HEAD's short name ("HEAD" when detached); none when HEAD cannot be read (unborn) or the
+// name is not valid UTF-8.
+std::optional<std::string> head_shorthand(git_repository* repo);
 
 // Runs libgit2's global set-up and the owner-validation switch once per process.
 void git_owner_validation_setup();

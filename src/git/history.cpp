@@ -3,6 +3,7 @@
 #include "core/text.hpp"
 #include "git/commit_graph_file.hpp"
 #include "git/git.hpp"
+#include "git/log_entry.hpp"
 #include "git/history_walk.hpp"
 #include "git/shallow.hpp"
 

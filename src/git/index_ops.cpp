@@ -12,7 +12,7 @@
 #include "core/store.hpp"
 #include "core/text.hpp"
 #include "git/git.hpp"
-#include "git/status.hpp"
+#include "git/status_scan.hpp"
 #include "git/worktree_path.hpp"
 
 namespace orv::git {

@@ -5,6 +5,8 @@
 #include "core/log.hpp"
 #include "core/text.hpp"
 #include "git/git.hpp"
+#include "git/commit_match.hpp"
+#include "git/log_entry.hpp"
 #include "git/history_walk.hpp"
 #include "git/revision_walk.hpp"
 
@@ -83,11 +85,7 @@ bool git_commit_matches_path(git_repository* repo, const git_commit* commit, std
     if (git_commit_tree(&tree_raw, commit) != 0) return false;
     Tree tree(tree_raw);
     // A root or boundary commit, or one whose first parent cannot be read, is compared with nothing.
-    Tree parent_tree;
-    if (Commit parent = shallow.first_parent(commit)) {
-        git_tree* pt = nullptr;
-        if (git_commit_tree(&pt, parent.get()) == 0) parent_tree.reset(pt);
-    }
+    Tree parent_tree = shallow.first_parent_tree(commit);
     git_diff_options opts = GIT_DIFF_OPTIONS_INIT;
     if (ignore_submodules) opts.flags = GIT_DIFF_IGNORE_SUBMODULES;
     git_diff* raw = nullptr;

@@ -6,11 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include <git2.h>
-
 #include "core/codec.hpp"
 #include "core/error.hpp"
-#include "git/shallow.hpp"
 #include "git/records.hpp"
 
 namespace orv::git {
@@ -45,14 +42,5 @@ Result<LogSearchResult> git_log_search(std::string_view repo_path, std::string_v
 
 // The canonical mode of a mode word: "message", "author", "file", "oid" or "all".
 std::string git_log_search_mode(std::string_view mode);
-
-// The matchers take a query already trimmed and ASCII-lowercased; each is false for "".
-bool git_commit_matches_message(const git_commit* commit, std::string_view query);
-bool git_commit_matches_author(const git_commit* commit, std::string_view query);
-bool git_commit_matches_oid(const git_commit* commit, std::string_view query);
-// A file changed against the first parent (or added, for a root commit or one at a shallow
-// clone's boundary) whose old or new path contains the query.
-bool git_commit_matches_path(git_repository* repo, const git_commit* commit, std::string_view query,
-                             const ShallowCommits& shallow, bool ignore_submodules = false);
 
 } // namespace orv::git

@@ -47,7 +47,75 @@ std::optional<std::string> side_id(const git_index_entry* e) {
     return oid_hex(e->id);
 }
 
+// Each conflict entry in index order, with the path it is shown under (ours, else theirs, else
+// base; null when no side has a usable one), until `visit` returns false. A failed step fails.
+template <class Visit> Result<void> walk_conflicts(git_index* index, Visit&& visit) {
+    git_index_conflict_iterator* raw_it = nullptr;
+    ORV_TRY(check(git_index_conflict_iterator_new(&raw_it, index)));
+    ConflictIterator it(raw_it);
+    const git_index_entry *base = nullptr, *ours = nullptr, *theirs = nullptr;
+    for (;;) {
+        int rc = git_index_conflict_next(&base, &ours, &theirs, it.get());
+        if (rc == GIT_ITEROVER) return {};
+        ORV_TRY(check(rc));
+        const char* path = usable_path(ours);
+        if (!path) path = usable_path(theirs);
+        if (!path) path = usable_path(base);
+        if (!visit(path, ConflictStages{side_id(base), side_id(ours), side_id(theirs)})) return {};
+    }
+}
+
 } // namespace
+
+struct ConflictIndex::Impl {
+    Repo repo;
+    ReadableIndex view;
+    Index index;
+};
+
+ConflictIndex::ConflictIndex(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+ConflictIndex::~ConflictIndex() = default;
+ConflictIndex::ConflictIndex(ConflictIndex&&) noexcept = default;
+ConflictIndex& ConflictIndex::operator=(ConflictIndex&&) noexcept = default;
+
+Result<ConflictIndex> ConflictIndex::open(std::string_view repo_path, Use use) {
+    auto impl = std::make_unique<Impl>();
+    impl->repo = ORV_TRY(git_open_repo(repo_path));
+    if (use == Use::Read) impl->view = ORV_TRY(ReadableIndex::attach(impl->repo.get()));
+    git_index* raw = nullptr;
+    ORV_TRY(check(git_repository_index(&raw, impl->repo.get()), impl->repo.get()));
+    impl->index.reset(raw);
+    return ConflictIndex(std::move(impl));
+}
+
+Result<std::optional<ConflictStages>> ConflictIndex::stages(std::string_view file) {
+    std::optional<ConflictStages> found;
+    ORV_TRY(walk_conflicts(impl_->index.get(), [&](const char* path, ConflictStages stages) {
+        if (!path || file != path) return true;
+        found = std::move(stages);
+        return false;
+    }));
+    return found;
+}
+
+Result<std::string> ConflictIndex::blob(std::string_view oid) {
+    git_oid id{};
+    const std::string hex(oid);
+    ORV_TRY(check(git_oid_fromstr(&id, hex.c_str())));
+    git_blob* raw = nullptr;
+    ORV_TRY(check(git_blob_lookup(&raw, impl_->repo.get(), &id)));
+    Blob blob(raw);
+    const auto* data = static_cast<const char*>(git_blob_rawcontent(blob.get()));
+    return std::string(data, static_cast<std::size_t>(git_blob_rawsize(blob.get())));
+}
+
+Result<void> ConflictIndex::stage_resolved(std::string_view file) {
+    // Removing the path drops its conflict stages; adding it again stages the working file.
+    const std::string f(file);
+    ORV_TRY(check(git_index_remove_bypath(impl_->index.get(), f.c_str())));
+    ORV_TRY(check(git_index_add_bypath(impl_->index.get(), f.c_str())));
+    return check(git_index_write(impl_->index.get()));
+}
 
 Result<MergeState> git_merge_state(std::string_view repo_path) {
     Repo repo = ORV_TRY(git_open_repo(repo_path));
@@ -85,27 +153,13 @@ Result<MergeState> git_merge_state(std::string_view repo_path) {
 }
 
 Result<std::vector<ConflictFile>> git_conflict_files(std::string_view repo_path) {
-    Repo repo = ORV_TRY(git_open_repo(repo_path));
-    std::string kind = merge_kind(git_repository_path(repo.get()));
-    auto view = ORV_TRY(ReadableIndex::attach(repo.get()));
-    git_index* raw_index = nullptr;
-    ORV_TRY(check(git_repository_index(&raw_index, repo.get())));
-    Index index(raw_index);
-    git_index_conflict_iterator* raw_it = nullptr;
-    ORV_TRY(check(git_index_conflict_iterator_new(&raw_it, index.get())));
-    ConflictIterator it(raw_it);
+    auto opened = ORV_TRY(ConflictIndex::open(repo_path, ConflictIndex::Use::Read));
+    const std::string kind = merge_kind(git_repository_path(opened.impl_->repo.get()));
     std::vector<ConflictFile> out;
-    const git_index_entry *base = nullptr, *ours = nullptr, *theirs = nullptr;
-    for (;;) {
-        int rc = git_index_conflict_next(&base, &ours, &theirs, it.get());
-        if (rc == GIT_ITEROVER) break;
-        ORV_TRY(check(rc));
-        const char* path = usable_path(ours);
-        if (!path) path = usable_path(theirs);
-        if (!path) path = usable_path(base);
-        if (!path || !*path) continue;
-        out.push_back({path, {side_id(base), side_id(ours), side_id(theirs)}, kind});
-    }
+    ORV_TRY(walk_conflicts(opened.impl_->index.get(), [&](const char* path, ConflictStages stages) {
+        if (path && *path) out.push_back({path, std::move(stages), kind});
+        return true;
+    }));
     return out;
 }
 

@@ -5,8 +5,6 @@
 #include <string>
 #include <vector>
 
-#include <git2.h>
-
 #include "core/codec.hpp"
 
 namespace orv::git {
@@ -42,10 +40,8 @@ ORV_RECORD(LogEntry, field("oid", &LogEntry::oid), field("short_oid", &LogEntry:
            field("author_email", &LogEntry::author_email), field("timestamp", &LogEntry::timestamp),
            field("parents", &LogEntry::parents))
 
-class ShallowCommits;
-
-// The log entry of a commit; texts that are not valid UTF-8 become empty; a commit at a
-// shallow clone's boundary has no parents, as git shows it. Never fails.
-LogEntry git_commit_log_entry(const git_commit* commit, const ShallowCommits& shallow);
+// What a commit's texts that are not valid UTF-8 become: empty, or the text with each bad
+// sequence replaced (a name or summary in another encoding then still shows mostly right).
+enum class InvalidText { Empty, Replaced };
 
 } // namespace orv::git

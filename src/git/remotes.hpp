@@ -7,8 +7,6 @@
 #include <string>
 #include <string_view>
 
-#include <git2.h>
-
 #include "core/codec.hpp"
 #include "core/error.hpp"
 #include "core/json.hpp"
@@ -51,8 +49,14 @@ Result<RemoteUrlChange> git_set_origin_url(std::string_view repo_path, std::stri
 
 Json w4d_remote_url_apply_to_json(const RemoteUrlChange& change);
 
-// Branch, upstream and ahead/behind of an open repository. Only the ahead/behind count fails.
-Result<BranchSummary> git_branch_summary(git_repository* repo);
+struct AheadBehind {
+    std::uint32_t ahead = 0;
+    std::uint32_t behind = 0;
+};
+
+// How many commits HEAD's branch is ahead of and behind its upstream; none when HEAD is no
+// branch or has no upstream.
+Result<std::optional<AheadBehind>> git_head_ahead_behind(std::string_view repo_path);
 
 // The editor header's local part: branch summary and origin's URL; no origin is no error.
 Result<EditorBranchOrigin> git_editor_branch_origin(std::string_view repo_path);

@@ -55,13 +55,12 @@ std::optional<NetworkCall> network_call(const std::vector<std::string>& args) {
 // The repository at or above `path`; nothing when there is none.
 Repo discover(std::string_view path) {
     git_owner_validation_setup();
-    git_repository* raw = nullptr;
-    std::string p(path);
-    if (git_repository_open_ext(&raw, p.c_str(), 0, nullptr) < 0) {
-        lg().debug("no repository found from {} for the credential overrides", p);
+    auto repo = git_find_repo(path);
+    if (!repo) {
+        lg().debug("no repository found from {} for the credential overrides", path);
         return nullptr;
     }
-    return Repo(raw);
+    return std::move(*repo);
 }
 
 std::vector<std::string> submodule_urls(std::string_view repo_path, const std::vector<std::string>& args) {
@@ -235,12 +234,19 @@ std::string git_noop_editor_path() {
     return file.generic_string();
 }
 
-Result<GitCliOutput> git_run_cli(std::string_view repo_path, const std::vector<std::string>& args, const GitEnv& env) {
-    auto argv = ORV_TRY(git_credential_helper_args(repo_path, args));
+tl::expected<process::Output, process::RunError> git_run_plain_staged(process::Options opts) {
+    opts.argv.insert(opts.argv.begin(), "git");
+    return process::run_staged(opts);
+}
 
+Result<process::Output> git_run_plain(process::Options opts) {
+    opts.argv.insert(opts.argv.begin(), "git");
+    return process::run(opts);
+}
+
+Result<GitCliOutput> git_run_cli(std::string_view repo_path, const std::vector<std::string>& args, const GitEnv& env) {
     process::Options cmd;
-    cmd.argv = {"git"};
-    cmd.argv.insert(cmd.argv.end(), argv.begin(), argv.end());
+    cmd.argv = ORV_TRY(git_credential_helper_args(repo_path, args));
     cmd.cwd = fs::path(repo_path);
     const std::string editor = git_noop_editor_path();
     // The askpass variables are cleared too: an askpass program is a credential dialog.
@@ -252,7 +258,7 @@ Result<GitCliOutput> git_run_cli(std::string_view repo_path, const std::vector<s
     cmd.stdout_cap = SIZE_MAX;
     cmd.stderr_cap = SIZE_MAX;
 
-    auto run = ORV_TRY(process::run(cmd));
+    auto run = ORV_TRY(git_run_plain(std::move(cmd)));
     GitCliOutput out;
     out.stdout_text = text::from_utf8_lossy(run.out);
     out.stderr_text = text::from_utf8_lossy(run.err);

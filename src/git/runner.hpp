@@ -12,10 +12,7 @@
 #include "core/codec.hpp"
 #include "core/error.hpp"
 #include "core/json.hpp"
-
-namespace orv::process {
-struct Options;
-}
+#include "core/process.hpp"
 
 namespace orv::git {
 
@@ -35,6 +32,14 @@ using GitEnv = std::vector<std::pair<std::string, std::string>>;
 // encrypted credential helper. `env` is set for git on top of the runner's own variables.
 Result<GitCliOutput> git_run_cli(std::string_view repo_path, const std::vector<std::string>& args,
                                  const GitEnv& env = {});
+
+// The one place the git program is started. `opts.argv` holds git's arguments only; the rest
+// of `opts` applies as given and nothing is added: no network helper override, no prompt or
+// editor settings. For the runs git_run_cli does not fit (input on stdin, an environment of
+// their own, settings git must read without the credential override). Blocking.
+tl::expected<process::Output, process::RunError> git_run_plain_staged(process::Options opts);
+// The same; a run that could not start or be followed is the runner's Io error.
+Result<process::Output> git_run_plain(process::Options opts);
 
 // The record as the commands that answer with it write it.
 Json git_cli_output_serialize(const GitCliOutput& out);

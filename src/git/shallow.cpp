@@ -61,4 +61,11 @@ Commit ShallowCommits::first_parent(const git_commit* commit) const {
     return Commit(raw);
 }
 
+Tree ShallowCommits::first_parent_tree(const git_commit* commit) const {
+    Commit parent = first_parent(commit);
+    git_tree* raw = nullptr;
+    if (!parent || git_commit_tree(&raw, parent.get()) != 0) return Tree();
+    return Tree(raw);
+}
+
 } // namespace orv::git

@@ -28,6 +28,9 @@ public:
     unsigned parent_count(const git_commit* commit) const;
     // The first parent, read; empty for a root or boundary commit, or one that cannot be read.
     Commit first_parent(const git_commit* commit) const;
+    // That parent's tree; empty likewise, or when the tree cannot be read: a commit is then
+    // compared with nothing.
+    Tree first_parent_tree(const git_commit* commit) const;
 
 private:
     std::vector<git_oid> ids_; // sorted

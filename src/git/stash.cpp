@@ -5,6 +5,7 @@
 #include "core/dates.hpp"
 #include "core/text.hpp"
 #include "git/diff.hpp"
+#include "git/diff_delta.hpp"
 #include "git/git.hpp"
 
 namespace orv::git {
@@ -173,6 +174,16 @@ Result<void> git_stash_apply(std::string_view path, std::uint32_t index, bool re
     git_stash_apply_options opts = GIT_STASH_APPLY_OPTIONS_INIT;
     if (restore_index) opts.flags |= GIT_STASH_APPLY_REINSTATE_INDEX;
     return check(git_stash_apply(repo.get(), index, &opts), repo.get());
+}
+
+Result<void> git_stash_pop_entry(std::string_view path, std::uint32_t index) {
+    auto repo = ORV_TRY(git_open_repo(path));
+    return check(git_stash_pop(repo.get(), index, nullptr), repo.get());
+}
+
+Result<void> git_stash_drop_entry(std::string_view path, std::uint32_t index) {
+    auto repo = ORV_TRY(git_open_repo(path));
+    return check(git_stash_drop(repo.get(), index));
 }
 
 } // namespace orv::git

@@ -1,7 +1,7 @@
 #pragma once
 // Stashes: saving the working tree, listing with the branch each was made on and a change
-// summary, showing one with its files and diff text, applying one. Every call opens its own
-// repository handle and blocks.
+// summary, showing one with its files and diff text, applying, popping and dropping one. Every
+// call opens its own repository handle and blocks.
 
 #include <cstdint>
 #include <optional>
@@ -56,6 +56,12 @@ Result<StashShow> git_stash_show(std::string_view path, std::uint32_t index);
 
 // The stash stays in the list; with `restore_index` its staged changes are staged again.
 Result<void> git_stash_apply(std::string_view path, std::uint32_t index, bool restore_index);
+
+// Applies the entry with libgit2's defaults (the index is not restored) and removes it only
+// when applying succeeded; a conflicting apply leaves the entry in the list.
+Result<void> git_stash_pop_entry(std::string_view path, std::uint32_t index);
+
+Result<void> git_stash_drop_entry(std::string_view path, std::uint32_t index);
 
 // The branch a stash message names ("On main: x", "WIP on main: 1a2b3c4 x").
 std::optional<std::string> stash_branch_from_message(std::string_view message);

@@ -7,6 +7,7 @@
 #include "core/text.hpp"
 #include "git/git.hpp"
 #include "git/path_name.hpp"
+#include "git/status_scan.hpp"
 
 ORV_LOG_TARGET("orvane_lib::git::status")
 

@@ -4,14 +4,12 @@
 
 #include <string>
 #include <string_view>
+#include <cstddef>
 #include <vector>
-
-#include <git2.h>
 
 #include "core/codec.hpp"
 #include "core/error.hpp"
 #include "git/records.hpp"
-#include "git/status_scan.hpp"
 
 namespace orv::git {
 
@@ -24,14 +22,19 @@ struct StatusSummary {
 ORV_RECORD(StatusSummary, field("staged", &StatusSummary::staged), field("unstaged", &StatusSummary::unstaged),
            field("untracked", &StatusSummary::untracked), field("conflicted", &StatusSummary::conflicted))
 
-// The listing options of the working-tree status: untracked files one by one, renames on
-// both sides.
-constexpr unsigned int kWorkingTreeStatusFlags =
-    GIT_STATUS_OPT_INCLUDE_UNTRACKED | GIT_STATUS_OPT_RECURSE_UNTRACKED_DIRS | GIT_STATUS_OPT_RENAMES_HEAD_TO_INDEX |
-    GIT_STATUS_OPT_RENAMES_INDEX_TO_WORKDIR;
+// What the last read did, for tests and measurements.
+struct StatusScanStats {
+    bool scanned = false;  // the parallel scan stood in for libgit2's whole-tree walk
+    std::size_t paths = 0; // paths libgit2 was then asked about
+};
 
-// The status code and booleans of one libgit2 status entry; `path` is left empty.
-StatusEntry status_entry_from_flags(unsigned int flags);
+struct StatusScanTuning {
+    // Below this many index entries libgit2 alone is as fast; tests lower it to 0.
+    std::size_t min_index_entries = 4000;
+    // Never scan; ask libgit2 about the whole tree.
+    bool whole_tree = false;
+    StatusScanStats* stats = nullptr;
+};
 
 // The repository's status, untracked folders walked file by file, renames detected on both
 // sides. Blocking; changes nothing on disk but libgit2's own index stat refresh.

@@ -140,9 +140,10 @@ public:
         // Opened outside the lock: other helpers keep reading meanwhile.
         Repo opened;
         if (!raw) {
-            if (git_repository_open_ext(&raw, gitdir_.c_str(), GIT_REPOSITORY_OPEN_NO_SEARCH, nullptr) < 0)
-                return nullptr;
-            opened.reset(raw);
+            auto repo = git_open_repo(gitdir_);
+            if (!repo) return nullptr;
+            opened = std::move(*repo);
+            raw = opened.get();
         }
         git_odb* odb = nullptr;
         if (git_repository_odb(&odb, raw) < 0) return nullptr;

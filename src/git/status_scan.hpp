@@ -11,6 +11,8 @@
 #include <git2.h>
 
 #include "core/error.hpp"
+#include "git/records.hpp"
+#include "git/status.hpp"
 
 namespace orv::git {
 
@@ -23,19 +25,14 @@ struct RawStatus {
     std::string renamed_to; // the new path of a rename in the working tree
 };
 
-// What the last read did, for tests and measurements.
-struct StatusScanStats {
-    bool scanned = false;  // the parallel scan stood in for libgit2's whole-tree walk
-    std::size_t paths = 0; // paths libgit2 was then asked about
-};
+// The listing options of the working-tree status: untracked files one by one, renames on
+// both sides.
+constexpr unsigned int kWorkingTreeStatusFlags =
+    GIT_STATUS_OPT_INCLUDE_UNTRACKED | GIT_STATUS_OPT_RECURSE_UNTRACKED_DIRS | GIT_STATUS_OPT_RENAMES_HEAD_TO_INDEX |
+    GIT_STATUS_OPT_RENAMES_INDEX_TO_WORKDIR;
 
-struct StatusScanTuning {
-    // Below this many index entries libgit2 alone is as fast; tests lower it to 0.
-    std::size_t min_index_entries = 4000;
-    // Never scan; ask libgit2 about the whole tree.
-    bool whole_tree = false;
-    StatusScanStats* stats = nullptr;
-};
+// The status code and booleans of one libgit2 status entry; `path` is left empty.
+StatusEntry status_entry_from_flags(unsigned int flags);
 
 // libgit2's status listing of index and working tree with the given GIT_STATUS_OPT_* flags,
 // in libgit2's order. Failures are libgit2's own, as the Git error. A split index is read

@@ -2,9 +2,11 @@
 
 #include "core/text.hpp"
 #include "git/git.hpp"
+#include "git/log_entry.hpp"
 #include "git/path_name.hpp"
 #include "git/remotes.hpp"
 #include "git/revision_walk.hpp"
+#include "git/status_scan.hpp"
 
 namespace orv::git {
 namespace {

@@ -11,7 +11,7 @@
 #include "core/codec.hpp"
 #include "core/error.hpp"
 #include "git/records.hpp"
-#include "git/status_scan.hpp"
+#include "git/status.hpp"
 
 namespace orv::git {
 

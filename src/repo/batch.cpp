@@ -11,7 +11,6 @@
 #include "git/summary.hpp"
 #include "repo/fetch_pull.hpp"
 #include "repo/raw_git.hpp"
-#include "repo/stash_cmds.hpp"
 #include "runtime/runtime.hpp"
 
 namespace orv::repo {
@@ -68,7 +67,7 @@ Result<BatchOutput> batch_op_run(const BatchOp& op, std::string_view path) {
                 ORV_TRY(runtime::block_on([&] { return git::git_stash_push(path, std::nullopt, o.include_untracked); }));
                 return local("stashed");
             } else if constexpr (std::is_same_v<T, BatchStashPop>) {
-                ORV_TRY(runtime::block_on([&] { return stash_pop_entry(path, 0); }));
+                ORV_TRY(runtime::block_on([&] { return git::git_stash_pop_entry(path, 0); }));
                 return local("popped");
             } else if constexpr (std::is_same_v<T, BatchSwitchBranch>) {
                 auto stashed = ORV_TRY(

@@ -6,6 +6,7 @@
 
 #include "git/blame.hpp"
 #include "git/branches.hpp"
+#include "git/head_log.hpp"
 #include "git/history.hpp"
 #include "git/runner.hpp"
 #include "git/tags.hpp"
@@ -24,7 +25,7 @@ namespace {
 Result<Json> repo_log(Ctx&, const Args& args) {
     auto path = ORV_TRY(args.get<std::string>("path"));
     auto limit = ORV_TRY(args.get<std::uint32_t>("limit"));
-    return encode_blocking([&] { return repo::git_log_from_head(path, limit); });
+    return encode_blocking([&] { return git::git_head_log(path, limit); });
 }
 
 Result<Json> repo_log_search(Ctx&, const Args& args) {

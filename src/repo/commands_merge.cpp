@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "git/op_state.hpp"
+#include "git/submodules.hpp"
 #include "repo/conflicts.hpp"
 #include "repo/lfs.hpp"
 #include "repo/op_cmds.hpp"
@@ -84,7 +85,7 @@ Result<Json> interactive_rebase_abort(Ctx&, const Args& a) {
 
 Result<Json> submodules_list(Ctx&, const Args& a) {
     auto path = ORV_TRY(a.get<string>("path"));
-    return encode_blocking([&] { return repo::submodule_infos_collect(path); });
+    return encode_blocking([&] { return git::git_submodule_infos(path); });
 }
 
 Result<Json> submodule_add(Ctx&, const Args& a) {
@@ -120,7 +121,7 @@ Result<Json> submodule_set_branch(Ctx&, const Args& a) {
     auto path = ORV_TRY(a.get<string>("path"));
     auto name = ORV_TRY(a.get<string>("name"));
     auto branch = ORV_TRY(a.get<string>("branch"));
-    return encode_blocking([&] { return repo::submodule_set_branch(path, name, branch); });
+    return encode_blocking([&] { return git::git_submodule_set_branch(path, name, branch); });
 }
 
 Result<Json> repo_lfs_status(Ctx&, const Args& a) {

@@ -10,7 +10,6 @@
 #include "repo/git_cli_helpers.hpp"
 #include "repo/helpers.hpp"
 #include "repo/push.hpp"
-#include "repo/stash_cmds.hpp"
 
 namespace orv::dispatch {
 namespace {
@@ -80,13 +79,13 @@ Result<Json> repo_stash_apply(Ctx&, const Args& args) {
 Result<Json> repo_stash_pop(Ctx&, const Args& args) {
     auto path = ORV_TRY(args.get<std::string>("path"));
     auto index = ORV_TRY(args.get<std::uint32_t>("index"));
-    return encode_blocking([&] { return stash_pop_entry(path, index); });
+    return encode_blocking([&] { return git::git_stash_pop_entry(path, index); });
 }
 
 Result<Json> repo_stash_drop(Ctx&, const Args& args) {
     auto path = ORV_TRY(args.get<std::string>("path"));
     auto index = ORV_TRY(args.get<std::uint32_t>("index"));
-    return encode_blocking([&] { return stash_drop_entry(path, index); });
+    return encode_blocking([&] { return git::git_stash_drop_entry(path, index); });
 }
 
 Result<Json> repo_stash_to_branch(Ctx&, const Args& args) {

@@ -10,8 +10,7 @@
 #include "core/log.hpp"
 #include "core/store.hpp"
 #include "core/text.hpp"
-#include "git/git.hpp"
-#include "git/readable_index.hpp"
+#include "git/op_state.hpp"
 #include "git/worktree_path.hpp"
 #include "repo/files.hpp"
 
@@ -21,63 +20,6 @@ namespace orv::repo {
 namespace {
 
 namespace fs = std::filesystem;
-using ConflictIterator = git::Owned<git_index_conflict_iterator, git_index_conflict_iterator_free>;
-
-// The ids of one conflict entry's stages, copied out of the index.
-struct Entry {
-    std::optional<git_oid> base, ours, theirs;
-};
-
-const char* usable_path(const git_index_entry* e) {
-    if (!e || !e->path || !text::is_valid_utf8(e->path)) return nullptr;
-    return e->path;
-}
-
-std::optional<git_oid> stage_id(const git_index_entry* e) {
-    if (!e) return std::nullopt;
-    return e->id;
-}
-
-struct Opened {
-    git::Repo repo;
-    git::ReadableIndex view;
-    git::Index index;
-};
-
-// A reader also reads a split index (through a copy); a writer keeps the real index.
-Result<Opened> open_with_index(std::string_view path, bool read_only) {
-    auto repo = ORV_TRY(git::git_open_repo(path));
-    git::ReadableIndex view;
-    if (read_only) view = ORV_TRY(git::ReadableIndex::attach(repo.get()));
-    git_index* raw = nullptr;
-    ORV_TRY(git::check(git_repository_index(&raw, repo.get())));
-    return Opened{std::move(repo), std::move(view), git::Index(raw)};
-}
-
-// The first conflict entry whose chosen path (ours, else theirs, else base) is `file`.
-Result<std::optional<Entry>> find_conflict(git_index* index, std::string_view file) {
-    git_index_conflict_iterator* raw = nullptr;
-    ORV_TRY(git::check(git_index_conflict_iterator_new(&raw, index)));
-    ConflictIterator it(raw);
-    const git_index_entry *base = nullptr, *ours = nullptr, *theirs = nullptr;
-    for (;;) {
-        int rc = git_index_conflict_next(&base, &ours, &theirs, it.get());
-        if (rc == GIT_ITEROVER) return std::nullopt;
-        ORV_TRY(git::check(rc));
-        const char* p = usable_path(ours);
-        if (!p) p = usable_path(theirs);
-        if (!p) p = usable_path(base);
-        if (p && file == p) return Entry{stage_id(base), stage_id(ours), stage_id(theirs)};
-    }
-}
-
-Result<std::string> blob_bytes(git_repository* repo, const git_oid& id) {
-    git_blob* raw = nullptr;
-    ORV_TRY(git::check(git_blob_lookup(&raw, repo, &id)));
-    git::Blob blob(raw);
-    const auto* data = static_cast<const char*>(git_blob_rawcontent(blob.get()));
-    return std::string(data, static_cast<std::size_t>(git_blob_rawsize(blob.get())));
-}
 
 bool is_link(const fs::path& file) {
     struct stat st;
@@ -117,14 +59,6 @@ Result<void> write_working(std::string_view root, std::string_view file, std::st
     return write_file_synced(*target, bytes);
 }
 
-// Removing the path drops its conflict stages; adding it again stages the working file.
-Result<void> stage_resolved(git_index* index, std::string_view file) {
-    const std::string f(file);
-    ORV_TRY(git::check(git_index_remove_bypath(index, f.c_str())));
-    ORV_TRY(git::check(git_index_add_bypath(index, f.c_str())));
-    return git::check(git_index_write(index));
-}
-
 } // namespace
 
 bool is_plain_relative_path(std::string_view file) {
@@ -138,20 +72,20 @@ bool is_plain_relative_path(std::string_view file) {
 
 Result<ConflictVersions> conflict_versions_read(std::string_view path, std::string_view file) {
     const auto target = ORV_TRY(tree_path(path, file));
-    auto opened = ORV_TRY(open_with_index(path, true));
-    auto entry = ORV_TRY(find_conflict(opened.index.get(), file));
+    auto index = ORV_TRY(git::ConflictIndex::open(path, git::ConflictIndex::Use::Read));
+    auto stages = ORV_TRY(index.stages(file));
     ConflictVersions out;
-    auto read_stage = [&](const std::optional<git_oid>& id, std::optional<std::string>& slot) -> Result<void> {
+    auto read_stage = [&](const std::optional<std::string>& id, std::optional<std::string>& slot) -> Result<void> {
         if (!id) return {};
-        auto bytes = ORV_TRY(blob_bytes(opened.repo.get(), *id));
+        auto bytes = ORV_TRY(index.blob(*id));
         out.binary = out.binary || has_zero_byte(bytes);
         slot = text::from_utf8_lossy(bytes);
         return {};
     };
-    if (entry) {
-        ORV_TRY(read_stage(entry->base, out.base));
-        ORV_TRY(read_stage(entry->ours, out.ours));
-        ORV_TRY(read_stage(entry->theirs, out.theirs));
+    if (stages) {
+        ORV_TRY(read_stage(stages->base_oid, out.base));
+        ORV_TRY(read_stage(stages->ours_oid, out.ours));
+        ORV_TRY(read_stage(stages->theirs_oid, out.theirs));
     }
     if (target) {
         if (auto bytes = read_working(*target)) {
@@ -164,34 +98,34 @@ Result<ConflictVersions> conflict_versions_read(std::string_view path, std::stri
 
 Result<void> conflict_resolve_with(std::string_view path, std::string_view file, std::string_view source) {
     ORV_TRY(tree_path(path, file));
-    auto opened = ORV_TRY(open_with_index(path, false));
-    auto entry = ORV_TRY(find_conflict(opened.index.get(), file));
-    const std::optional<git_oid>* side = nullptr;
-    if (entry) {
+    auto index = ORV_TRY(git::ConflictIndex::open(path, git::ConflictIndex::Use::Write));
+    auto stages = ORV_TRY(index.stages(file));
+    const std::optional<std::string>* side = nullptr;
+    if (stages) {
         if (source == "theirs")
-            side = &entry->theirs;
+            side = &stages->theirs_oid;
         else if (source == "ours")
-            side = &entry->ours;
+            side = &stages->ours_oid;
         else if (source == "base")
-            side = &entry->base;
+            side = &stages->base_oid;
         else
             return fail(AppError::invalid("unknown conflict source: " + std::string(source)));
     }
     if (!side || !*side)
         return fail(
             AppError::invalid("no '" + std::string(source) + "' version available for " + std::string(file)));
-    auto bytes = ORV_TRY(blob_bytes(opened.repo.get(), **side));
+    auto bytes = ORV_TRY(index.blob(**side));
     ORV_TRY(write_working(path, file, bytes));
     lg().debug("resolved {} with the {} version", file, source);
-    return stage_resolved(opened.index.get(), file);
+    return index.stage_resolved(file);
 }
 
 Result<void> conflict_resolve_with_content(std::string_view path, std::string_view file, std::string_view content) {
     if (!ORV_TRY(tree_path(path, file)))
         return fail(AppError::invalid("file '" + std::string(file) + "' is outside the working tree"));
-    auto opened = ORV_TRY(open_with_index(path, false));
+    auto index = ORV_TRY(git::ConflictIndex::open(path, git::ConflictIndex::Use::Write));
     ORV_TRY(write_working(path, file, content));
-    return stage_resolved(opened.index.get(), file);
+    return index.stage_resolved(file);
 }
 
 } // namespace orv::repo

@@ -9,7 +9,7 @@
 #include "core/text.hpp"
 #include "git/diff.hpp"
 #include "git/file_read.hpp"
-#include "git/git.hpp"
+#include "git/repository.hpp"
 #include "git/worktree_path.hpp"
 #include "repo/files.hpp"
 #include "runtime/runtime.hpp"
@@ -51,7 +51,7 @@ Result<Side> stored_side(const std::string& path, std::string_view file,
                          Result<Side> (*read)(std::string_view, std::string_view)) {
     auto p = stored_path(file);
     if (!p) {
-        ORV_TRY(git::git_open_repo(path));
+        ORV_TRY(git::git_repo_check(path));
         return Side();
     }
     return read(path, *p);

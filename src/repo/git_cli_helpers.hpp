@@ -1,7 +1,8 @@
 #pragma once
-// Small git command-line runs that do not go through the git runner: the maintenance commands'
-// plain git run and their shallow-fetch preference, turning a stash entry into a branch, and
-// reading one configuration value. Each blocks until git ends.
+// Small git command-line runs without git_run_cli's credential and editor set-up (the runner's
+// plain entry): the maintenance commands' plain git run and their shallow-fetch preference,
+// turning a stash entry into a branch, and reading one configuration value. Each blocks until
+// git ends.
 
 #include <cstdint>
 #include <optional>

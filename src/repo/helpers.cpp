@@ -5,6 +5,7 @@
 #include "core/log.hpp"
 #include "core/process.hpp"
 #include "core/text.hpp"
+#include "git/runner.hpp"
 
 ORV_LOG_TARGET("orvane_lib::repo::helpers")
 
@@ -13,7 +14,7 @@ namespace {
 
 process::Options git_config_in(std::string_view path, std::vector<std::string> args) {
     process::Options opts;
-    opts.argv = {"git", "config"};
+    opts.argv = {"config"};
     for (auto& a : args)
         opts.argv.push_back(std::move(a));
     opts.cwd = std::string(path);
@@ -34,12 +35,12 @@ std::vector<std::string> strings_in(const std::vector<Json>& values, const Set& 
 } // namespace
 
 Result<void> git_signing_config_write(std::string_view path, std::string_view key, bool enable) {
-    auto first = process::run(git_config_in(path, {"user.signingkey", std::string(key)}));
+    auto first = git::git_run_plain(git_config_in(path, {"user.signingkey", std::string(key)}));
     if (!first) return fail(AppError::other("git config failed: " + first.error().payload()));
     if (!first->success())
         return fail(AppError::other("git config user.signingkey failed: " + text::from_utf8_lossy(first->err)));
     // The switch follows the key; a failure to set it leaves the key in place and is not reported.
-    auto second = process::run(git_config_in(path, {"commit.gpgsign", enable ? "true" : "false"}));
+    auto second = git::git_run_plain(git_config_in(path, {"commit.gpgsign", enable ? "true" : "false"}));
     if (!second || !second->success()) lg().debug("setting commit.gpgsign in {} failed; the key is set", path);
     return {};
 }

@@ -1,9 +1,9 @@
 #include "repo/lfs.hpp"
 
 #include "core/text.hpp"
-#include "git/git.hpp"
 #include "git/index_ops.hpp"
 #include "git/ref_name.hpp"
+#include "git/repository.hpp"
 
 namespace orv::repo {
 namespace {
@@ -17,7 +17,7 @@ std::string ref_or(const std::optional<std::string>& ref_spec, const char* fallb
 // Outside a repository Git LFS still acts: `install` and `uninstall` change the user's global
 // configuration and other runs leave a log folder behind. So the folder must be a repository.
 Result<git::GitCliOutput> run_lfs(std::string_view path, const std::vector<std::string>& args) {
-    ORV_TRY(git::git_open_repo(path));
+    ORV_TRY(git::git_repo_check(path));
     return git::git_run_cli(path, args);
 }
 

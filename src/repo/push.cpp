@@ -6,7 +6,6 @@
 
 #include "core/text.hpp"
 #include "git/branches.hpp"
-#include "git/git.hpp"
 #include "git/ref_name.hpp"
 #include "security/enforce.hpp"
 
@@ -43,12 +42,6 @@ std::optional<std::string> push_rejection_protected_branch(std::string_view stde
     return std::nullopt;
 }
 
-std::optional<std::string> current_branch_name(std::string_view path) {
-    auto repo = git::git_open_repo(path);
-    if (!repo) return std::nullopt;
-    return git::head_shorthand(repo->get());
-}
-
 Result<git::GitCliOutput> repo_push_run(std::string_view path, bool force) {
     auto action = force ? security::EnforceAction::ForcePush : security::EnforceAction::Push;
     if (auto block = security::enforce_evaluate(path, action))
@@ -80,7 +73,7 @@ Result<SmartPushResult> smart_push_run(std::string_view path) {
     r.stdout_text = std::move(out.stdout_text);
     r.stderr_text = std::move(out.stderr_text);
     r.exit_code = out.exit_code;
-    r.current_branch = current_branch_name(path);
+    r.current_branch = git::git_head_shorthand(path);
     return r;
 }
 

@@ -33,10 +33,6 @@ ORV_RECORD(SmartPushResult, field("ok", &SmartPushResult::ok), field("stdout", &
 // in it says so.
 std::optional<std::string> push_rejection_protected_branch(std::string_view stderr_text);
 
-// HEAD's branch name ("HEAD" when detached); none when the repository does not open or HEAD
-// does not resolve.
-std::optional<std::string> current_branch_name(std::string_view path);
-
 // `git push [--force-with-lease]`, refused without running git when an enforcement rule blocks
 // it ("push blocked by team enforcement: <reasons>").
 Result<git::GitCliOutput> repo_push_run(std::string_view path, bool force);

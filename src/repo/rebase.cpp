@@ -9,7 +9,8 @@
 #include "core/store.hpp"
 #include "core/text.hpp"
 #include "git/branches.hpp"
-#include "git/git.hpp"
+#include "git/repository.hpp"
+#include "git/runner.hpp"
 #include "repo/editor_scripts.hpp"
 
 ORV_LOG_TARGET("orvane_lib::repo::rebase")
@@ -79,17 +80,13 @@ Result<git::GitCliOutput> interactive_rebase_run(std::string_view path, std::str
                                                  const std::vector<RebaseStep>& plan) {
     ORV_TRY(check_base(base));
     auto todo = ORV_TRY(rebase_todo_text(plan));
-    fs::path todo_file;
-    {
-        auto repo = ORV_TRY(git::git_open_repo(path));
-        todo_file = fs::path(git_repository_path(repo.get())) / kRebaseTodoFile;
-    }
+    const fs::path todo_file = ORV_TRY(git::git_repo_folders(path)).git_dir / kRebaseTodoFile;
     ORV_TRY(write_file_synced(todo_file, todo));
 
     const std::string noop = editor_command_for(editor_script_noop_path());
     process::Options cmd;
     // A base beginning with "-" is a revision git fails to find, never an option.
-    cmd.argv = {"git", "rebase", "--interactive", "--end-of-options", std::string(base)};
+    cmd.argv = {"rebase", "--interactive", "--end-of-options", std::string(base)};
     cmd.cwd = fs::path(path);
     cmd.env_set = {{"GIT_TERMINAL_PROMPT", "0"},
                    {"GCM_INTERACTIVE", "Never"},
@@ -101,7 +98,7 @@ Result<git::GitCliOutput> interactive_rebase_run(std::string_view path, std::str
     git::git_runner_safe_directory_env(cmd);
     cmd.stdout_cap = SIZE_MAX;
     cmd.stderr_cap = SIZE_MAX;
-    auto run = ORV_TRY(process::run(cmd));
+    auto run = ORV_TRY(git::git_run_plain(std::move(cmd)));
 
     git::GitCliOutput out;
     out.stdout_text = text::from_utf8_lossy(run.out);

@@ -8,17 +8,14 @@
 
 #include "core/error.hpp"
 #include "git/records.hpp"
-#include "git/shallow.hpp"
 
 namespace orv::startup {
 
 using CommitEntry = git::LogEntry;
 
-// The commit's entry; texts that are not valid UTF-8 have their bad sequences replaced.
-CommitEntry commit_entry_from_commit(const git_commit* commit, const git::ShallowCommits& shallow);
-
 // Up to `limit` commits from HEAD in libgit2's default walk order; a repository without a
-// commit (unborn or missing HEAD) has none. Blocking.
+// commit (unborn or missing HEAD) has none. Texts that are not valid UTF-8 have their bad
+// sequences replaced. Blocking.
 Result<std::vector<CommitEntry>> recent_head_commits(std::string_view repo_path, std::uint32_t limit);
 
 } // namespace orv::startup

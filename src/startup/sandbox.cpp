@@ -8,6 +8,7 @@
 #include "core/process.hpp"
 #include "core/store.hpp"
 #include "core/text.hpp"
+#include "git/runner.hpp"
 
 namespace orv::startup {
 namespace {
@@ -137,9 +138,7 @@ Result<fs::path> sandbox_dir(std::string_view topic) {
 
 Result<void> sandbox_git(const fs::path& folder, const std::vector<std::string>& args) {
     process::Options opts;
-    opts.argv.reserve(args.size() + 1);
-    opts.argv.push_back("git");
-    opts.argv.insert(opts.argv.end(), args.begin(), args.end());
+    opts.argv = args;
     opts.cwd = folder;
     // The environment outranks the repository's own settings: the user's identity, settings
     // given on the command line (signing among them) and a redirected repository are taken out.
@@ -149,7 +148,7 @@ Result<void> sandbox_git(const fs::path& folder, const std::vector<std::string>&
                     {"GIT_AUTHOR_EMAIL", kSandboxEmail},
                     {"GIT_COMMITTER_NAME", kSandboxName},
                     {"GIT_COMMITTER_EMAIL", kSandboxEmail}};
-    auto out = process::run_staged(opts);
+    auto out = git::git_run_plain_staged(std::move(opts));
     if (!out) {
         if (out.error().stage == process::Stage::Start)
             return fail(AppError::other("failed to spawn git: " + out.error().error.payload()));

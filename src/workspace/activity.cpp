@@ -6,7 +6,7 @@
 #include "core/dates.hpp"
 #include "core/locked.hpp"
 #include "core/log.hpp"
-#include "workspace/commit_walk.hpp"
+#include "git/head_log.hpp"
 #include "workspace/ids.hpp"
 #include "workspace/store.hpp"
 
@@ -67,7 +67,7 @@ ActivityFeed activity_feed_gather(std::int64_t now, std::uint32_t hours, std::ui
     const std::int64_t cutoff_secs = feed.since_ts / 1000;
     for (std::size_t k = 0; k < repos.size() && k < kFeedRepos; ++k) {
         const auto& repo = repos[k];
-        walk_head_commits(repo.path, kStepsPerRepo, [&](const HeadCommit& c) {
+        git::git_walk_head_commits(repo.path, kStepsPerRepo, [&](const git::HeadCommit& c) {
             if (c.time < cutoff_secs) return false;
             feed.events.push_back(ActivityEvent{"git-" + c.oid, c.time * 1000, ActivityKind::Commit, repo.name,
                                                 repo.path, c.author_name, c.summary, std::nullopt});

@@ -5,7 +5,7 @@
 
 #include "core/dates.hpp"
 #include "core/text.hpp"
-#include "workspace/commit_walk.hpp"
+#include "git/head_log.hpp"
 #include "workspace/store.hpp"
 
 namespace orv::workspace {
@@ -27,7 +27,7 @@ StandupView standup_gather(std::int64_t now, std::uint32_t hours, const std::opt
         author ? std::optional<std::string>(text::to_lower_unicode(*author)) : std::nullopt;
 
     for (const auto& repo : repos)
-        walk_head_commits(repo.path, 0, [&](const HeadCommit& h) {
+        git::git_walk_head_commits(repo.path, 0, [&](const git::HeadCommit& h) {
             if (h.time < cutoff_secs) return false;
             StandupCommit c{repo.name,
                             repo.path,

@@ -1,8 +1,7 @@
 #include "workspace/shared_records.hpp"
 
 #include "core/log.hpp"
-#include "git/git.hpp"
-#include "git/revision_walk.hpp"
+#include "git/remotes.hpp"
 #include "git/status.hpp"
 #include "workspace/notifications.hpp"
 
@@ -13,24 +12,14 @@ namespace {
 
 // Commits HEAD's branch is ahead of and behind its upstream; zero without an upstream.
 void upstream_counts(std::string_view path, RepoCounts& out) {
-    auto repo = git::git_open_repo(path);
-    if (!repo) return;
-    git_reference* head_raw = nullptr;
-    if (git_repository_head(&head_raw, repo->get()) < 0) return;
-    git::Reference head(head_raw);
-    git_reference* up_raw = nullptr;
-    if (!git_reference_is_branch(head_raw) || git_branch_upstream(&up_raw, head_raw) < 0) return;
-    git::Reference up(up_raw);
-    const git_oid* local = git_reference_target(head_raw);
-    const git_oid* remote = git_reference_target(up_raw);
-    if (!local || !remote) return;
-    auto counts = git::ahead_behind(repo->get(), *local, *remote);
+    auto counts = git::git_head_ahead_behind(path);
     if (!counts) {
         lg().debug("no ahead/behind count for {}: {}", path, counts.error().display());
         return;
     }
-    out.ahead = static_cast<std::uint32_t>(counts->first);
-    out.behind = static_cast<std::uint32_t>(counts->second);
+    if (!*counts) return;
+    out.ahead = (*counts)->ahead;
+    out.behind = (*counts)->behind;
 }
 
 Result<RepoCounts> repo_counts(const std::string& path) {

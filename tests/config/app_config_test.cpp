@@ -9,7 +9,7 @@
 
 #include "config/extra_paths.hpp"
 #include "git/credential_vault.hpp"
-#include "platform/credential_helper.hpp"
+#include "git/credential_helper.hpp"
 #include "support/credential_helper.hpp"
 #include "support/temp_dir.hpp"
 
@@ -369,7 +369,7 @@ TEST_F(AppConfigTest, TokensLiveInTheVaultAndComeBackOnlyWhileTheRecordHoldsThem
     for (const auto& where : {text, read_file(file.parent_path() / "config-vault.json")})
         for (const char* secret : {"secret-a", "secret-b", "secret-c"})
             EXPECT_EQ(where.find(secret), std::string::npos) << secret;
-    auto in_keyring = platform::git_credential_fill("orv-forge://gitlab/git.corp/config", "orvane-forge");
+    auto in_keyring = git::git_credential_fill("orv-forge://gitlab/git.corp/config", "orvane-forge");
     ASSERT_TRUE(in_keyring && *in_keyring);
     EXPECT_EQ((*in_keyring)->password, "secret-a");
 
@@ -386,8 +386,8 @@ TEST_F(AppConfigTest, TokensLiveInTheVaultAndComeBackOnlyWhileTheRecordHoldsThem
     EXPECT_EQ(after.forge_hosts[2].token, "");
     EXPECT_TRUE(after.gitlab_tokens.empty());
     // A dropped token leaves the keyring.
-    EXPECT_EQ(*platform::git_credential_fill("orv-forge://gitlab/git.corp/config", "orvane-forge"), std::nullopt);
-    EXPECT_EQ(*platform::git_credential_fill("orv-forge://gitlab/Old%20Host/config-gitlab-tokens", "orvane-forge"),
+    EXPECT_EQ(*git::git_credential_fill("orv-forge://gitlab/git.corp/config", "orvane-forge"), std::nullopt);
+    EXPECT_EQ(*git::git_credential_fill("orv-forge://gitlab/Old%20Host/config-gitlab-tokens", "orvane-forge"),
               std::nullopt);
 }
 

@@ -6,7 +6,7 @@
 
 #include "dispatch/dispatcher.hpp"
 #include "git/credential_vault.hpp"
-#include "platform/credential_helper.hpp"
+#include "git/credential_helper.hpp"
 #include "support/credential_helper.hpp"
 #include "support/temp_dir.hpp"
 
@@ -64,7 +64,7 @@ TEST_F(CredentialsTest, GlobalRunnerPassesArgumentsWholeAndReturnsNonZeroExits) 
 }
 
 TEST_F(CredentialsTest, RemoveErasesTheSecretThenTheKeyForTheTrimmedUrl) {
-    auto stored = [] { return platform::git_credential_fill("https://git.example/team", "me").value(); };
+    auto stored = [] { return git::git_credential_fill("https://git.example/team", "me").value(); };
     ASSERT_TRUE(git::credential_vault_store("https://git.example/team", "me", "s3cret"));
     ASSERT_TRUE(git_config_global_run({"credential.https://git.example/team.username", "me"}));
     ASSERT_TRUE(stored());

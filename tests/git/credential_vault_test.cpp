@@ -183,11 +183,11 @@ TEST(CredentialVault, StoresReadsAndErasesInTheKeyring) {
     // Another scope, or another owner, is another secret.
     EXPECT_EQ(*vault_get_secret("vault-round-trip"), std::nullopt);
     EXPECT_FALSE(*credential_vault_has("vault-round-trip", std::string(" team-a")));
-    EXPECT_EQ(*platform::git_credential_fill(key, "orvane-sync"), std::nullopt);
+    EXPECT_EQ(*git_credential_fill(key, "orvane-sync"), std::nullopt);
 
     // Storing again replaces the secret.
     ASSERT_TRUE(credential_vault_store(key, "orvane", "xoxb-2"));
-    auto fill = platform::git_credential_fill(key, "orvane");
+    auto fill = git_credential_fill(key, "orvane");
     ASSERT_TRUE(fill && *fill) << (fill ? "nothing stored" : fill.error().display());
     EXPECT_EQ((*fill)->username, "orvane");
     EXPECT_EQ((*fill)->password, "xoxb-2");

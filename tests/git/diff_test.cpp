@@ -4,6 +4,7 @@
 
 #include "core/codec.hpp"
 #include "core/json.hpp"
+#include "git/diff_delta.hpp"
 #include "git/file_read.hpp"
 #include "support/git_repo.hpp"
 

@@ -4,6 +4,7 @@
 
 #include <sstream>
 
+#include "git/commit_match.hpp"
 #include "git/git.hpp"
 #include "support/git_repo.hpp"
 

@@ -9,7 +9,7 @@
 #include "core/json.hpp"
 #include "core/process.hpp"
 #include "git/credential_vault.hpp"
-#include "platform/credential_helper.hpp"
+#include "git/credential_helper.hpp"
 #include "support/fake_http.hpp"
 #include "support/credential_helper.hpp"
 #include "support/git_repo.hpp"
@@ -319,7 +319,7 @@ TEST(GitRunCli, GitUsesTheSecretTheVaultStored) {
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[1].header("Authorization"), "Basic YWxpY2U6cHc="); // alice:pw
     // git rejects the refused secret through the same helper: it is gone from the keyring.
-    auto left = platform::git_credential_fill("http://" + remote.host(), "alice");
+    auto left = git_credential_fill("http://" + remote.host(), "alice");
     ASSERT_TRUE(left) << left.error().display();
     EXPECT_EQ(*left, std::nullopt);
 }

@@ -3,12 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "core/folders.hpp"
+#include "git/commit_match.hpp"
 #include "git/diff.hpp"
+#include "git/diff_delta.hpp"
 #include "git/git.hpp"
-#include "git/log_search.hpp"
+#include "git/lfs_pointers.hpp"
 #include "repo/git_cli_helpers.hpp"
 #include "repo/helpers.hpp"
-#include "repo/lib_helpers.hpp"
 #include "command_calls.hpp"
 
 namespace orv::repo {
@@ -135,17 +136,18 @@ TEST(RepoGitCli, ShallowFetchPreference) {
 TEST(RepoLibHelpers, LfsPointers) {
     const std::string version = "version https://git-lfs.github.com/spec/v1\n";
     const std::string oid(64, 'a');
-    auto p = lfs_pointer_parse(version + "oid sha256:" + oid + "\r\nsize 12345\n");
+    auto p = git::lfs_pointer_parse(version + "oid sha256:" + oid + "\r\nsize 12345\n");
     ASSERT_TRUE(p);
     EXPECT_EQ(p->oid, oid);
     EXPECT_EQ(p->size, 12345u);
-    EXPECT_EQ(lfs_pointer_parse(version + "oid sha256:x\nsize -1\nsize +7\n")->size, 7u) << "the last size decides";
+    EXPECT_EQ(git::lfs_pointer_parse(version + "oid sha256:x\nsize -1\nsize +7\n")->size, 7u)
+        << "the last size decides";
 
     for (const std::string& bad : std::vector<std::string>{version + "oid sha256:" + oid + "\n", version + "oid sha256:x\nsize -1\n",
                                    version + "oid sha256:x\nsize 7\nsize z\n", version.substr(0, 41),
                                    "version https://example.com/other\noid sha256:x\nsize 1\n",
                                    version + "oid sha256:x\nsize 1\n\xff"})
-        EXPECT_FALSE(lfs_pointer_parse(bad)) << bad;
+        EXPECT_FALSE(git::lfs_pointer_parse(bad)) << bad;
 }
 
 TEST(RepoLibHelpers, PathTouchTestAndPathText) {

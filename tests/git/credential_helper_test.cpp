@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/credential_helper.hpp"
+#include "git/credential_helper.hpp"
 #include "support/temp_dir.hpp"
 
-namespace orv::platform {
+namespace orv::git {
 namespace {
 
 namespace fs = std::filesystem;
@@ -154,4 +154,4 @@ TEST(CredentialFill, ParsesInvalidUtf8Lossily) {
 }
 
 } // namespace
-} // namespace orv::platform
+} // namespace orv::git

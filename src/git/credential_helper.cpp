@@ -1,4 +1,4 @@
-#include "platform/credential_helper.hpp"
+#include "git/credential_helper.hpp"
 
 #include <chrono>
 #include <type_traits>
@@ -7,10 +7,11 @@
 #include "core/process.hpp"
 #include "core/text.hpp"
 #include "git/credential_vault.hpp"
+#include "git/runner.hpp"
 
-ORV_LOG_TARGET("orvane_lib::platform::credential_helper")
+ORV_LOG_TARGET("orvane_lib::git::credential_helper")
 
-namespace orv::platform {
+namespace orv::git {
 namespace {
 
 // The environment keeps git and the credential manager from prompting; this bounds a helper
@@ -57,7 +58,10 @@ Result<CredentialHelperOutput> git_credential_helper_spawn(const CredentialHelpe
     opts.stdin_data = std::string(request);
     opts.timeout = kHelperTimeout;
 
-    auto run = process::run_staged(opts);
+    // `git credential-<name>` starts through the git runner like every other git.
+    const bool through_git = std::holds_alternative<CredentialHelper::Git>(helper.launch);
+    if (through_git) opts.argv.erase(opts.argv.begin());
+    auto run = through_git ? git_run_plain_staged(std::move(opts)) : process::run_staged(opts);
     if (!run) {
         auto& e = run.error();
         switch (e.stage) {
@@ -115,9 +119,9 @@ Result<std::optional<Credential>> git_credential_fill_with(const CredentialHelpe
 }
 
 Result<std::optional<Credential>> git_credential_fill(std::string_view url, std::string_view username) {
-    auto helper = ORV_TRY(git::git_credential_helper_inspect(url));
-    auto request = ORV_TRY(git::git_credential_input(url, username));
+    auto helper = ORV_TRY(git_credential_helper_inspect(url));
+    auto request = ORV_TRY(git_credential_input(url, username));
     return git_credential_fill_with(helper, request, username);
 }
 
-} // namespace orv::platform
+} // namespace orv::git

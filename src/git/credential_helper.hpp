@@ -1,7 +1,7 @@
 #pragma once
 // Runs a git credential helper for one action of the credential-helper protocol, and reads a
 // credential from a helper's answer. Which helper to use, and the request text, come from the
-// git layer. Blocking: callers run these on the blocking pool.
+// credential vault (git/credential_vault.hpp). Blocking: callers run these on the blocking pool.
 
 #include <filesystem>
 #include <optional>
@@ -12,7 +12,7 @@
 
 #include "core/error.hpp"
 
-namespace orv::platform {
+namespace orv::git {
 
 struct CredentialHelper {
     // `git <subcommand>`, e.g. git credential-libsecret.
@@ -66,4 +66,4 @@ Result<std::optional<Credential>> git_credential_fill_with(const CredentialHelpe
 // without password. Nothing stored gives no credential; an unusable helper is an error.
 Result<std::optional<Credential>> git_credential_fill(std::string_view url, std::string_view username);
 
-} // namespace orv::platform
+} // namespace orv::git
