@@ -16,7 +16,7 @@ LONG_FILE=src/long_file.txt
 export GIT_CONFIG_NOSYSTEM=1 GIT_CONFIG_GLOBAL=/dev/null GIT_TERMINAL_PROMPT=0
 mkdir -p "$BENCH_DIR"
 
-log() { printf '%s\n' "$*" >&2; }
+. "$ROOT/bench/timing.sh"
 
 # --- the large repository: 80,000 files, 20 x 20 folders of 200 files, one commit ----------
 build_large() {
@@ -139,18 +139,6 @@ have_program=1
 build orvane >/dev/null 2>&1 || have_program=0
 ORVANE=$BUILD/app/orvane
 
-# Median wall time in milliseconds of a command run RUNS times after one warm-up.
-git_ms() {
-    "$@" >/dev/null 2>&1
-    local times=() s e
-    for _ in $(seq "$RUNS"); do
-        s=$(date +%s%N)
-        "$@" >/dev/null 2>&1
-        e=$(date +%s%N)
-        times+=("$(((e - s) / 1000))")
-    done
-    printf '%s\n' "${times[@]}" | sort -n | awk '{v[NR]=$1} END {printf "%.2f", v[int((NR+1)/2)]/1000}'
-}
 # The figure a tool prints on its one line "<name> <ms>".
 tool_ms() { "$@" | awk '{print $2}'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", (b > 0 ? a / b : 0)}'; }
@@ -162,18 +150,18 @@ echo "large repository: $FILES files; long repository: $COMMITS commits; $RUNS r
 
 if [ "$have_status" = 1 ]; then
     ours=$(tool_ms "$TOOLS/orv_status_reader" "$LARGE" "$RUNS")
-    theirs=$(git_ms git -C "$LARGE" status --porcelain=v2 --branch)
+    theirs=$(wall_ms git -C "$LARGE" status --porcelain=v2 --branch)
     report "status (80k files)" "$ours" "$theirs"
 else
     echo "status (80k files)           orv_status_reader not available"
 fi
 
 ours=$(tool_ms "$TOOLS/orv_history_reader" log "$LONG" 200 "$RUNS")
-theirs=$(git_ms git -C "$LONG" log -200)
+theirs=$(wall_ms git -C "$LONG" log -200)
 report "history, first 200 commits" "$ours" "$theirs"
 
 ours=$(tool_ms "$TOOLS/orv_history_reader" blame "$LONG" "$LONG_FILE" "$RUNS")
-theirs=$(git_ms git -C "$LONG" blame "$LONG_FILE")
+theirs=$(wall_ms git -C "$LONG" blame "$LONG_FILE")
 report "blame $(wc -l <"$LONG/$LONG_FILE") lines" "$ours" "$theirs"
 # The same answer, not only the same speed: every line blamed on git's commit.
 if cmp -s <("$TOOLS/orv_history_reader" blame-ids "$LONG" "$LONG_FILE") \
@@ -185,7 +173,7 @@ fi
 
 # Not a target, for the record: one file's history (a file changed every 200 commits).
 ours=$(tool_ms "$TOOLS/orv_history_reader" file-log "$LONG" d00/f00.txt 200 "$RUNS")
-theirs=$(git_ms git -C "$LONG" log -200 -- d00/f00.txt)
+theirs=$(wall_ms git -C "$LONG" log -200 -- d00/f00.txt)
 report "file history, 200 commits" "$ours" "$theirs"
 
 # --- the program itself, through `orvane call`, against git ---------------------------------------
@@ -195,16 +183,16 @@ if [ "$have_program" = 1 ] && [ -x "$ORVANE" ]; then
     ORV_HOME=$(mktemp -d)
     export ORV_HOME
     trap 'rm -rf "$ORV_HOME"' EXIT
-    ours=$(git_ms "$ORVANE" call repo_status "{\"path\":\"$LARGE\"}")
-    theirs=$(git_ms git -C "$LARGE" status --porcelain=v2 --branch)
+    ours=$(wall_ms "$ORVANE" call repo_status "{\"path\":\"$LARGE\"}")
+    theirs=$(wall_ms git -C "$LARGE" status --porcelain=v2 --branch)
     report "call repo_status (80k files)" "$ours" "$theirs"
 
-    ours=$(git_ms "$ORVANE" call repo_log "{\"path\":\"$LARGE\",\"limit\":200}")
-    theirs=$(git_ms git -C "$LARGE" log -200)
+    ours=$(wall_ms "$ORVANE" call repo_log "{\"path\":\"$LARGE\",\"limit\":200}")
+    theirs=$(wall_ms git -C "$LARGE" log -200)
     report "call repo_log (80k files)" "$ours" "$theirs"
 
-    ours=$(git_ms "$ORVANE" call repo_log "{\"path\":\"$LONG\",\"limit\":200}")
-    theirs=$(git_ms git -C "$LONG" log -200)
+    ours=$(wall_ms "$ORVANE" call repo_log "{\"path\":\"$LONG\",\"limit\":200}")
+    theirs=$(wall_ms git -C "$LONG" log -200)
     report "call repo_log, 200 commits" "$ours" "$theirs"
 
     # 50 clones of one small origin, each fetched once per run: the batch against a shell loop.
@@ -223,9 +211,9 @@ if [ "$have_program" = 1 ] && [ -x "$ORVANE" ]; then
         touch "$FLEET/.orv-bench-done"
     fi
     paths=$(printf '"%s",' "$FLEET"/repo*)
-    ours=$(git_ms "$ORVANE" call batch_run "{\"op\":{\"kind\":\"fetch\"},\"paths\":[${paths%,}]}")
+    ours=$(wall_ms "$ORVANE" call batch_run "{\"op\":{\"kind\":\"fetch\"},\"paths\":[${paths%,}]}")
     fetch_loop() { for r in "$FLEET"/repo*; do git -C "$r" fetch --all --prune; done; }
-    theirs=$(git_ms fetch_loop)
+    theirs=$(wall_ms fetch_loop)
     report "call batch_run fetch, 50 repos" "$ours" "$theirs"
 else
     echo "the program (orvane) could not be built; its figures are left out"

@@ -13,7 +13,7 @@ RUNS=${ORV_BENCH_RUNS:-9}
 TREE=$BENCH_DIR/discovery
 export GIT_CONFIG_NOSYSTEM=1 GIT_CONFIG_GLOBAL=/dev/null GIT_TERMINAL_PROMPT=0
 
-log() { printf '%s\n' "$*" >&2; }
+. "$ROOT/bench/timing.sh"
 
 build_tree() {
     log "building $TREE (2,000 folders, 200 repositories)..."
@@ -48,18 +48,6 @@ else
 fi
 cmake --build "$BUILD" --target orv_discovery >/dev/null
 
-# Median wall time in milliseconds of a command run RUNS times after one warm-up.
-wall_ms() {
-    "$@" >/dev/null 2>&1
-    local times=() s e
-    for _ in $(seq "$RUNS"); do
-        s=$(date +%s%N)
-        "$@" >/dev/null 2>&1
-        e=$(date +%s%N)
-        times+=("$(((e - s) / 1000))")
-    done
-    printf '%s\n' "${times[@]}" | sort -n | awk '{v[NR]=$1} END {printf "%.2f", v[int((NR+1)/2)]/1000}'
-}
 
 folders=$(find "$TREE" -type d | wc -l)
 line=$("$BUILD/bench/orv_discovery" "$TREE" 6 "$RUNS")

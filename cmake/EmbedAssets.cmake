@@ -7,7 +7,10 @@ enable_language(ASM)
 
 set(ORV_UI_DIST "" CACHE PATH "Finished front-end build to embed; empty: build ui/ with npm")
 
-add_executable(orv_embed_assets ${CMAKE_CURRENT_LIST_DIR}/embed_assets.cpp)
+# The generator runs before the program is built, so it compiles the few core helpers it uses.
+add_executable(orv_embed_assets ${CMAKE_CURRENT_LIST_DIR}/embed_assets.cpp
+               ${CMAKE_CURRENT_LIST_DIR}/../src/core/base64.cpp ${CMAKE_CURRENT_LIST_DIR}/../src/core/hex.cpp)
+target_include_directories(orv_embed_assets PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../src)
 target_link_libraries(orv_embed_assets PRIVATE PkgConfig::BROTLI OpenSSL::Crypto)
 
 set(ORV_EMBED_ASSETS_DIR ${CMAKE_CURRENT_LIST_DIR})

@@ -1,7 +1,6 @@
 #include "analytics/cache.hpp"
 
-#include <chrono>
-
+#include "core/dates.hpp"
 #include "core/folders.hpp"
 #include "core/log.hpp"
 #include "core/text.hpp"
@@ -18,9 +17,7 @@ Result<CacheFile> CacheFormat::decode(std::string_view text) const {
         return CacheFile{};
     }
     if (r->schema_version != 1) return CacheFile{};
-    auto now =
-        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
-    std::int64_t bound = std::max<std::int64_t>(now, 0) - kCacheMaxAgeSecs;
+    std::int64_t bound = std::max<std::int64_t>(dates::unix_secs_now(), 0) - kCacheMaxAgeSecs;
     std::erase_if(r->entries, [&](const auto& e) { return e.second.computed_at < bound; });
     return std::move(*r);
 }

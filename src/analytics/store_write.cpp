@@ -1,9 +1,9 @@
 #include "analytics/store_write.hpp"
 
-#include <chrono>
 #include <memory>
 
 #include "analytics/store.hpp"
+#include "core/dates.hpp"
 
 namespace orv::analytics {
 namespace {
@@ -129,8 +129,7 @@ Result<void> replace_tags(std::string_view repo_path, const std::vector<TagRow>&
 
 Result<void> record_repo_indexed(std::string_view repo_path, std::string_view head_oid,
                                  const std::vector<TagRow>& tags) {
-    const auto now =
-        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    const auto now = dates::unix_secs_now();
     return with_store([&](sqlite3* db) -> Result<void> {
         auto up = ORV_TRY(prepare(db, "INSERT INTO repos(path, head_oid, last_indexed_oid, last_indexed_at) "
                                       "VALUES (?1, ?2, ?3, ?4) ON CONFLICT(path) DO UPDATE SET "

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/log.hpp"
+#include "core/percent.hpp"
 #include "core/store.hpp"
 #include "git/credential_vault.hpp"
 #include "git/credential_helper.hpp"
@@ -17,24 +18,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::string_view kForgeService = "orvane-forge";
-
-// Percent-escapes everything but unreserved characters so that any host or map key is one
-// path segment of the key URL.
-std::string escape_segment(std::string_view s) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : s) {
-        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-            c == '_' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 0xF];
-        }
-    }
-    return out;
-}
 
 std::string kind_text(ForgeHostKind k) { return codec::encode(k).get<std::string>(); }
 
@@ -56,7 +39,7 @@ std::vector<Slot> fixed_slots(AppConfig& c) {
         std::string label =
             "forge host '" + h.host + "' (" + kind + (n == 0 ? "" : ", entry " + std::to_string(n + 1)) + ")";
         out.push_back({"forge_hosts/" + kind + "/" + h.host + "/" + std::to_string(n),
-                       "orv-forge://" + kind + "/" + escape_segment(h.host) + "/config" + suffix, &h.token,
+                       "orv-forge://" + kind + "/" + percent::encode_component(h.host) + "/config" + suffix, &h.token,
                        std::move(label)});
     }
     out.push_back({"github_token", "orv-forge://github/" + std::string(kGithubPublicHost) + "/config-github-token",
@@ -65,8 +48,8 @@ std::vector<Slot> fixed_slots(AppConfig& c) {
 }
 
 Slot gitlab_slot(const std::string& host) {
-    return {"gitlab_tokens/" + host, "orv-forge://gitlab/" + escape_segment(host) + "/config-gitlab-tokens", nullptr,
-            "gitlab_tokens '" + host + "'"};
+    return {"gitlab_tokens/" + host, "orv-forge://gitlab/" + percent::encode_component(host) + "/config-gitlab-tokens",
+            nullptr, "gitlab_tokens '" + host + "'"};
 }
 
 constexpr std::string_view kGitlabPrefix = "gitlab_tokens/";

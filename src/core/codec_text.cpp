@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 
 #include "core/codec.hpp"
+#include "core/hex.hpp"
 #include "core/text.hpp"
 
 namespace orv::codec {
@@ -66,13 +67,6 @@ const char* message_of(int code) {
 }
 
 bool is_digit(int c) { return c >= '0' && c <= '9'; }
-
-int hex_value(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 // strtod in the C locale whatever the process locale is (GTK sets it from the environment).
 double c_strtod(const std::string& s) {
@@ -247,7 +241,7 @@ bool TextReader::hex4(std::uint16_t& out) {
     int v = 0;
     bool ok = true;
     for (int k = 0; k < 4; ++k) {
-        int h = hex_value(s_[i_ + static_cast<size_t>(k)]);
+        int h = hex::value(s_[i_ + static_cast<size_t>(k)]);
         ok = ok && h >= 0;
         v = v * 16 + (h < 0 ? 0 : h);
     }

@@ -138,6 +138,12 @@ std::string git_error_text(std::string_view message, int klass, int code) {
     return out;
 }
 
+AppError AppError::libgit2(std::string_view message, int klass, int code) {
+    AppError e(Kind::Git, git_error_text(message, klass, code));
+    e.git_failure_ = GitFailure{klass, code};
+    return e;
+}
+
 std::string AiProviderError::display() const {
     switch (kind_) {
     case Kind::MissingApiKey:

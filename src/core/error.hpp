@@ -2,6 +2,7 @@
 // The program-wide error value and the Result type every fallible call returns.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -11,6 +12,14 @@
 
 namespace orv {
 
+// libgit2's own account of a failed call: its error class (git_error_t) and return code
+// (git_error_code), as numbers so that core needs no libgit2 header.
+struct GitFailure {
+    int klass = 0;
+    int code = -1;
+    bool operator==(const GitFailure&) const = default;
+};
+
 class AppError {
 public:
     // Order matters: it is the order the variants are documented and debug-printed in.
@@ -18,7 +27,11 @@ public:
 
     AppError(Kind kind, std::string payload) : kind_(kind), payload_(std::move(payload)) {}
 
+    // A Git error in the program's own words.
     static AppError git(std::string text) { return {Kind::Git, std::move(text)}; }
+    // The Git error of a failed libgit2 call: libgit2's message with its class and code named
+    // (git_error_text), and both kept as fields.
+    static AppError libgit2(std::string_view message, int klass, int code);
     static AppError io(std::string system_message) { return {Kind::Io, std::move(system_message)}; }
     static AppError io(const std::error_code& ec);
     static AppError io_errno(int err);
@@ -38,10 +51,13 @@ public:
     std::string display() const;
     // Variant name and payload, for logs that want the variant.
     std::string debug() const;
+    // libgit2's class and code when this is the error of a failed libgit2 call.
+    const std::optional<GitFailure>& git_failure() const { return git_failure_; }
 
 private:
     Kind kind_;
     std::string payload_;
+    std::optional<GitFailure> git_failure_;
 };
 
 template <class T> using Result = tl::expected<T, AppError>;

@@ -11,54 +11,11 @@ namespace orv::json {
 namespace {
 
 void write_string(std::string_view raw, std::string& out) {
-    static constexpr char kHex[] = "0123456789abcdef";
     // Text values are valid UTF-8 by construction; a stray invalid one is mended, never written.
-    std::string mended;
-    std::string_view s = raw;
-    if (!text::is_valid_utf8(raw)) s = mended = text::from_utf8_lossy(raw);
-    out.push_back('"');
-    size_t i = 0;
-    while (i < s.size()) {
-        auto c = static_cast<unsigned char>(s[i]);
-        if (c < 0x80) {
-            switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\b':
-                out += "\\b";
-                break;
-            case '\f':
-                out += "\\f";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            default:
-                if (c < 0x20) {
-                    out += "\\u00";
-                    out.push_back(kHex[c >> 4]);
-                    out.push_back(kHex[c & 15]);
-                } else {
-                    out.push_back(static_cast<char>(c));
-                }
-            }
-            ++i;
-            continue;
-        }
-        out.push_back(static_cast<char>(c)); // UTF-8 bytes pass through; write() made the text valid
-        ++i;
-    }
-    out.push_back('"');
+    if (text::is_valid_utf8(raw))
+        text::append_quoted(out, raw, text::Quoting::Json);
+    else
+        text::append_quoted(out, text::from_utf8_lossy(raw), text::Quoting::Json);
 }
 
 void newline(std::string& out, int depth) {

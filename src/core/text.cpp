@@ -4,6 +4,8 @@
 #include <cwctype>
 #include <locale.h>
 
+#include "core/hex.hpp"
+
 namespace orv::text {
 
 bool is_unicode_ws(std::uint32_t c) {
@@ -221,6 +223,63 @@ std::string ascii_lower(std::string_view s) {
     for (auto& c : out)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return out;
+}
+
+void append_quoted(std::string& out, std::string_view s, Quoting quoting) {
+    const bool debug = quoting == Quoting::Debug;
+    out.push_back('"');
+    for (char ch : s) {
+        const auto c = static_cast<unsigned char>(ch);
+        switch (c) {
+        case '"':
+            out += "\\\"";
+            continue;
+        case '\\':
+            out += "\\\\";
+            continue;
+        case '\n':
+            out += "\\n";
+            continue;
+        case '\r':
+            out += "\\r";
+            continue;
+        case '\t':
+            out += "\\t";
+            continue;
+        case '\b':
+            if (!debug) {
+                out += "\\b";
+                continue;
+            }
+            break;
+        case '\f':
+            if (!debug) {
+                out += "\\f";
+                continue;
+            }
+            break;
+        case '\0':
+            if (debug) {
+                out += "\\0";
+                continue;
+            }
+            break;
+        default:
+            break;
+        }
+        if (c >= 0x20 && (c != 0x7f || quoting == Quoting::Json)) {
+            out.push_back(ch);
+        } else if (debug) {
+            out += "\\u{";
+            if (c >= 0x10) out.push_back(hex::digit(c >> 4));
+            out.push_back(hex::digit(c));
+            out.push_back('}');
+        } else {
+            out += "\\u00";
+            hex::append(out, c, quoting == Quoting::Toml ? hex::Case::Upper : hex::Case::Lower);
+        }
+    }
+    out.push_back('"');
 }
 
 std::string sh_single_quoted(std::string_view s) {

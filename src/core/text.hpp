@@ -39,6 +39,15 @@ std::string join(const std::vector<std::string>& items, std::string_view sep);
 // A to Z lowered, every other byte as it is.
 std::string ascii_lower(std::string_view s);
 
+// How append_quoted writes a string. All three escape '"', '\\', \n, \r and \t by name.
+enum class Quoting : std::uint8_t {
+    Json,  // \b and \f by name, other controls as "\u00" and two lower-case digits, DEL as it is
+    Toml,  // \b and \f by name, other controls and DEL as "\u00" and two upper-case digits
+    Debug, // \0 by name, other controls and DEL as "\u{" and their digits "}", as messages show text
+};
+// Appends `s` in double quotes, escaped as `quoting` says; every other byte stays as it is.
+void append_quoted(std::string& out, std::string_view s, Quoting quoting);
+
 // `s` as one word of a POSIX shell: in single quotes, each ' written as '\''.
 std::string sh_single_quoted(std::string_view s);
 

@@ -9,6 +9,8 @@
 #include <fmt/format.h>
 #include <toml++/toml.h>
 
+#include "core/text.hpp"
+
 namespace orv::toml {
 namespace {
 
@@ -79,40 +81,7 @@ bool is_bare_key(std::string_view k) {
     return true;
 }
 
-void write_basic_string(std::string_view s, std::string& out) {
-    out += '"';
-    for (unsigned char c : s) {
-        switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\b':
-            out += "\\b";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\f':
-            out += "\\f";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        default:
-            if (c < 0x20 || c == 0x7f)
-                out += fmt::format("\\u{:04X}", c);
-            else
-                out += static_cast<char>(c);
-        }
-    }
-    out += '"';
-}
+void write_basic_string(std::string_view s, std::string& out) { text::append_quoted(out, s, text::Quoting::Toml); }
 
 void write_key(std::string_view k, std::string& out) {
     if (is_bare_key(k))

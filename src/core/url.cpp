@@ -1,7 +1,10 @@
 #include "core/url.hpp"
 
 #include <algorithm>
-#include <cstdio>
+
+#include "core/hex.hpp"
+#include "core/percent.hpp"
+#include "core/text.hpp"
 
 namespace orv::url {
 namespace {
@@ -17,36 +20,17 @@ bool is_special(std::string_view scheme) { return default_port(scheme) || scheme
 
 bool is_alpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-std::string lowered(std::string_view s) {
-    std::string out(s);
-    for (auto& c : out)
-        c = lower(c);
-    return out;
-}
 
 bool forbidden_in_host(unsigned char c) {
     if (c <= 0x20 || c == 0x7f) return true;
     return std::string_view("#%/:<>?@[\\]^|").find(static_cast<char>(c)) != std::string_view::npos;
 }
 
+// The path percent-encode set; special schemes read a backslash as a slash.
 std::string encode_path(std::string_view path, bool special) {
-    std::string out;
-    out.reserve(path.size());
-    for (char ch : path) {
-        auto c = static_cast<unsigned char>(ch);
-        if (special && c == '\\') c = '/';
-        bool escape = c <= 0x20 || c >= 0x7f || c == '"' || c == '<' || c == '>' || c == '`' || c == '{' || c == '}';
-        if (!escape) {
-            out.push_back(static_cast<char>(c));
-            continue;
-        }
-        char buf[4];
-        std::snprintf(buf, sizeof buf, "%%%02X", c);
-        out += buf;
-    }
-    return out;
+    std::string p(path);
+    if (special) std::replace(p.begin(), p.end(), '\\', '/');
+    return percent::encode(p, " \"<>`{}");
 }
 
 std::optional<ParsedUrl> failed(std::string* error, const char* message) {
@@ -78,7 +62,7 @@ std::optional<ParsedUrl> parse_url(std::string_view text, std::string* error) {
     if (colon >= text.size() || text[colon] != ':') return failed(error, "relative URL without a base");
 
     ParsedUrl url;
-    url.scheme = lowered(text.substr(0, colon));
+    url.scheme = text::ascii_lower(text.substr(0, colon));
     const bool special = is_special(url.scheme);
     std::string_view rest = text.substr(colon + 1);
 
@@ -106,8 +90,7 @@ std::optional<ParsedUrl> parse_url(std::string_view text, std::string* error) {
             auto close = host.find(']');
             if (close == std::string_view::npos) return failed(error, "invalid IPv6 address");
             for (char c : host.substr(1, close - 1))
-                if (!(is_digit(c) || (lower(c) >= 'a' && lower(c) <= 'f') || c == ':' || c == '.'))
-                    return failed(error, "invalid IPv6 address");
+                if (!(hex::value(c) >= 0 || c == ':' || c == '.')) return failed(error, "invalid IPv6 address");
             std::string_view after = host.substr(close + 1);
             host = host.substr(0, close + 1);
             if (!after.empty()) {
@@ -139,7 +122,7 @@ std::optional<ParsedUrl> parse_url(std::string_view text, std::string* error) {
                 for (char c : host)
                     if (forbidden_in_host(static_cast<unsigned char>(c)))
                         return failed(error, "invalid domain character");
-            url.host = lowered(host);
+            url.host = text::ascii_lower(host);
         }
     }
 

@@ -1,10 +1,10 @@
 #include "git/branches.hpp"
 
 #include <algorithm>
-#include <ctime>
 #include <unordered_map>
 #include <utility>
 
+#include "core/dates.hpp"
 #include "core/json.hpp"
 #include "core/log.hpp"
 #include "core/text.hpp"
@@ -157,15 +157,6 @@ std::string last_component(std::string_view path) {
 }
 
 namespace {
-
-std::string utc_stamp(std::int64_t secs) {
-    std::time_t t = static_cast<std::time_t>(secs);
-    std::tm tm{};
-    gmtime_r(&t, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%SZ", &tm);
-    return buf;
-}
 
 // Nothing is forced: local changes the checkout would overwrite make it fail.
 int checkout_safe(git_repository* repo, const git_object* target) {
@@ -326,7 +317,8 @@ Result<void> git_create_branch_at_head(std::string_view path, std::string_view n
 }
 
 std::string auto_stash_message(std::string_view branch, std::int64_t unix_secs) {
-    return "ORV auto-stash before switching to " + std::string(branch) + " (" + utc_stamp(unix_secs) + ")";
+    return "ORV auto-stash before switching to " + std::string(branch) + " (" +
+           dates::rfc3339(dates::from_unix_secs(unix_secs)) + ")";
 }
 
 Result<std::optional<std::string>> git_switch_branch(std::string_view path, std::string_view branch,
@@ -364,14 +356,14 @@ Result<std::optional<std::string>> git_switch_branch(std::string_view path, std:
             ORV_TRY(check(git_repository_set_head(repo.get(), refname.c_str())));
             return std::optional<std::string>();
         }
-        const git_error* e = git_error_last();
-        AppError err = error_from(rc);
-        bool blocked = (e && e->klass == GIT_ERROR_CHECKOUT) ||
-                       err.payload().find("conflicts prevent checkout") != std::string::npos;
+        AppError err = error_from(rc, repo.get());
+        // Local changes in the way: libgit2 fails the checkout with a conflict.
+        const auto& failure = err.git_failure();
+        const bool blocked = failure && (failure->klass == GIT_ERROR_CHECKOUT || failure->code == GIT_ECONFLICT);
         if (!blocked) return fail(std::move(err));
     }
 
-    const std::string message = auto_stash_message(name, static_cast<std::int64_t>(std::time(nullptr)));
+    const std::string message = auto_stash_message(name, dates::unix_secs_now());
     {
         auto repo = ORV_TRY(git_open_repo(path));
         git_signature* sig_raw = nullptr;
@@ -379,7 +371,7 @@ Result<std::optional<std::string>> git_switch_branch(std::string_view path, std:
         Signature sig(sig_raw);
         git_oid stash_id;
         int rc = git_stash_save(&stash_id, repo.get(), sig.get(), message.c_str(), GIT_STASH_INCLUDE_UNTRACKED);
-        if (rc < 0) return fail(AppError::other("auto-stash failed: " + libgit2_text(rc)));
+        if (rc < 0) return fail(AppError::other("auto-stash failed: " + error_from(rc, repo.get()).payload()));
     }
 
     auto repo = ORV_TRY(git_open_repo(path));

@@ -13,7 +13,7 @@ Result<std::string> git_commit_staged(std::string_view repo_path, std::string_vi
     Signature sig(sig_raw);
 
     git_index* index_raw = nullptr;
-    ORV_TRY(check(git_repository_index(&index_raw, repo.get())));
+    ORV_TRY(check(git_repository_index(&index_raw, repo.get()), repo.get()));
     Index index(index_raw);
     // Writes the tree objects only; the index file on disk stays as it is.
     git_oid tree_id;

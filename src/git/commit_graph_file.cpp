@@ -239,12 +239,8 @@ bool CommitGraphFile::parents(std::uint32_t pos, std::vector<std::uint32_t>& out
 
 std::unique_ptr<CommitGraphFile> open_commit_graph(git_repository* repo) {
     if (ShallowCommits(repo).any()) return nullptr;
-    git_buf objects = GIT_BUF_INIT;
-    std::unique_ptr<CommitGraphFile> g;
-    if (git_repository_item_path(&objects, repo, GIT_REPOSITORY_ITEM_OBJECTS) == 0)
-        g = CommitGraphFile::open(std::string(objects.ptr, objects.size));
-    git_buf_dispose(&objects);
-    return g;
+    const std::string objects = repository_item_path(repo, GIT_REPOSITORY_ITEM_OBJECTS);
+    return objects.empty() ? nullptr : CommitGraphFile::open(objects);
 }
 
 CommitSource::CommitSource(git_repository* repo) : repo_(repo), shallow_(repo), graph_(open_commit_graph(repo)) {}

@@ -7,6 +7,7 @@
 #include <openssl/evp.h>
 
 #include "core/folders.hpp"
+#include "core/hex.hpp"
 #include "core/log.hpp"
 #include "core/process.hpp"
 #include "core/text.hpp"
@@ -145,13 +146,7 @@ std::string scope_digest(std::string_view scope) {
     unsigned char md[EVP_MAX_MD_SIZE];
     unsigned int len = 0;
     EVP_Digest(scope.data(), scope.size(), md, &len, EVP_sha256(), nullptr);
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string out;
-    for (int i = 0; i < 12; ++i) {
-        out.push_back(kHex[md[i] >> 4]);
-        out.push_back(kHex[md[i] & 0x0f]);
-    }
-    return out;
+    return hex::encode(md, 12);
 }
 
 } // namespace

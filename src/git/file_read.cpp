@@ -6,21 +6,13 @@
 #include <iterator>
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
-#include <openssl/evp.h>
 
+#include "core/base64.hpp"
 #include "core/text.hpp"
 #include "git/git.hpp"
 #include "git/readable_index.hpp"
 
 namespace orv::git {
-
-std::string base64_encode(std::string_view bytes) {
-    std::string out(4 * ((bytes.size() + 2) / 3), '\0');
-    int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                            reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
-    out.resize(static_cast<std::size_t>(std::max(n, 0)));
-    return out;
-}
 
 namespace {
 
@@ -135,11 +127,11 @@ Result<BinaryPairView> git_binary_file_pair(std::string_view repo_path, std::str
     v.mime = binary_pair_mime(path);
     if (original) {
         if (auto d = image_dimensions(*original)) std::tie(v.original_width, v.original_height) = *d;
-        v.original_base64 = base64_encode(*original);
+        v.original_base64 = base64::encode(*original);
     }
     if (modified) {
         if (auto d = image_dimensions(*modified)) std::tie(v.modified_width, v.modified_height) = *d;
-        v.modified_base64 = base64_encode(*modified);
+        v.modified_base64 = base64::encode(*modified);
     }
     return v;
 }

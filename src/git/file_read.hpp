@@ -39,9 +39,6 @@ ORV_RECORD(BinaryPairView, field("original_base64", &BinaryPairView::original_ba
 // tree's. A path with ".." anywhere is refused before anything is read.
 Result<BinaryPairView> git_binary_file_pair(std::string_view repo_path, std::string_view file_path, bool staged);
 
-// Standard base64 with padding: the form in which views carry binary content.
-std::string base64_encode(std::string_view bytes);
-
 // HEAD's version of a file; nothing when HEAD has no tree or the path is not a file in it. A
 // file whose object cannot be loaded is the Git error.
 Result<std::optional<std::string>> git_head_blob_bytes(std::string_view repo_path, std::string_view file_path);

@@ -1,34 +1,56 @@
 #include "git/git.hpp"
 
+#include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <mutex>
 
 #include "core/text.hpp"
+#include "git/index_file.hpp"
 #include "git/repository.hpp"
 
 namespace orv::git {
 
-bool split_index_failure() {
+AppError error_from(int rc) {
     const git_error* e = git_error_last();
-    return e && e->klass == GIT_ERROR_INDEX && e->message &&
-           std::strstr(e->message, "unsupported mandatory extension: 'link'");
+    return AppError::libgit2(e && e->message ? e->message : "unknown error", e ? e->klass : 0, rc);
 }
 
-AppError error_from(int rc) {
-    if (split_index_failure())
-        return AppError::other("the index of this repository is split (core.splitIndex), which only git itself can "
-                               "change; stage and commit with git, or turn it off with `git update-index "
-                               "--no-split-index`");
-    const git_error* e = git_error_last();
-    std::string message = e && e->message ? e->message : "unknown error";
-    int klass = e ? e->klass : 0;
-    return AppError::git(git_error_text(message, klass, rc));
+AppError error_from(int rc, git_repository* repo) {
+    AppError error = error_from(rc);
+    return split_index_refusal(error, repo) ? split_index_error() : error;
+}
+
+bool split_index_refusal(const AppError& error, git_repository* repo) {
+    const auto& failure = error.git_failure();
+    if (!failure || failure->klass != GIT_ERROR_INDEX || !repo) return false;
+    const std::string index = repository_item_path(repo, GIT_REPOSITORY_ITEM_INDEX);
+    if (index.empty()) return false;
+    const auto extensions = index_file_extensions(index);
+    return extensions && std::find(extensions->begin(), extensions->end(), "link") != extensions->end();
+}
+
+AppError split_index_error() {
+    return AppError::other("the index of this repository is split (core.splitIndex), which only git itself can "
+                           "change; stage and commit with git, or turn it off with `git update-index "
+                           "--no-split-index`");
 }
 
 Result<void> check(int rc) {
     if (rc < 0) return fail(error_from(rc));
     return {};
+}
+
+Result<void> check(int rc, git_repository* repo) {
+    if (rc < 0) return fail(error_from(rc, repo));
+    return {};
+}
+
+std::string repository_item_path(git_repository* repo, git_repository_item_t item) {
+    git_buf buf = GIT_BUF_INIT;
+    std::string out;
+    if (git_repository_item_path(&buf, repo, item) == 0) out.assign(buf.ptr, buf.size);
+    git_buf_dispose(&buf);
+    return out;
 }
 
 void git_owner_validation_setup() {

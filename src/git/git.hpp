@@ -45,19 +45,31 @@ using BranchIterator = Owned<git_branch_iterator, git_branch_iterator_free>;
 using Submodule = Owned<git_submodule, git_submodule_free>;
 using Mailmap = Owned<git_mailmap, git_mailmap_free>;
 
-// The libgit2 error of the failed call `rc` as the program's Git error. libgit2 refusing a
-// split index is told in plain words instead: only readers get a readable copy of such an index
-// (git/readable_index.hpp); a change to it is refused.
+// The libgit2 error of the failed call `rc` as the program's Git error, libgit2's class and
+// code kept as fields.
 AppError error_from(int rc);
+// The same for a call on `repo` that may read its index: libgit2 refusing an index git keeps
+// split is told in plain words instead, since only readers get a readable copy of such an index
+// (git/readable_index.hpp) and a change to it is refused.
+AppError error_from(int rc, git_repository* repo);
 
-// Whether libgit2's last failure was an index it cannot read because git keeps it split.
-bool split_index_failure();
-// Ok for rc >= 0, otherwise the Git error.
+// Whether `error`, from a call on `repo`, is libgit2 failing on an index that git keeps split:
+// an index failure while the index file carries the extension "link".
+bool split_index_refusal(const AppError& error, git_repository* repo);
+// The error that tells a split index apart, in plain words.
+AppError split_index_error();
+
+// Ok for rc >= 0, otherwise the Git error (of a call on `repo` when given).
 Result<void> check(int rc);
+Result<void> check(int rc, git_repository* repo);
 
 // Opens the repository whose working-tree root, .git folder or bare folder is `path`; no
 // upward search. A path that holds no repository is RepoNotFound with the path as given.
 Result<Repo> git_open_repo(std::string_view path);
+
+// Where `item` (the index, the objects folder, ...) of the repository lies; empty when libgit2
+// cannot say.
+std::string repository_item_path(git_repository* repo, git_repository_item_t item);
 
 // The repository at or above `path`, found as git finds it from a working folder; libgit2's
 // own error when there is none. Runs libgit2's global set-up, not the owner-validation switch.

@@ -1,11 +1,10 @@
 #include "git/graph.hpp"
 
 #include <algorithm>
-#include <chrono>
-#include <cstdio>
 #include <unordered_map>
 #include <unordered_set>
 
+#include "core/dates.hpp"
 #include "core/log.hpp"
 #include "core/text.hpp"
 #include "git/git.hpp"
@@ -109,15 +108,6 @@ std::uint32_t head_tree_files(std::string_view path) {
 
 } // namespace
 
-std::string utc_date(std::int64_t secs) {
-    using namespace std::chrono;
-    year_month_day ymd{floor<days>(sys_seconds{seconds{secs}})};
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%04d-%02u-%02u", static_cast<int>(ymd.year()), static_cast<unsigned>(ymd.month()),
-                  static_cast<unsigned>(ymd.day()));
-    return buf;
-}
-
 Result<CommitGraph3d> git_commit_graph_3d(std::string_view path, std::uint32_t max_commits) {
     auto repo = ORV_TRY(git_open_repo(path));
     auto walk = ORV_TRY(head_walk(repo.get()));
@@ -198,8 +188,8 @@ Result<TimeLapse> git_time_lapse(std::string_view path, std::uint32_t frame_coun
         const auto ts = static_cast<std::int64_t>(first + static_cast<__int128>(t) * span / frame_count);
         while (scanned < commits.size() && commits[scanned].when <= ts)
             authors.insert(commits[scanned++].name);
-        out.frames.push_back(
-            {ts, utc_date(ts), static_cast<std::uint32_t>(scanned), static_cast<std::uint32_t>(authors.size()), files});
+        out.frames.push_back({ts, dates::iso_day(dates::from_unix_secs(ts)), static_cast<std::uint32_t>(scanned),
+                              static_cast<std::uint32_t>(authors.size()), files});
     }
     return out;
 }

@@ -111,7 +111,4 @@ Result<TimeLapse> git_time_lapse(std::string_view path, std::uint32_t frame_coun
 
 Result<RebaseTodo> git_rebase_todo(std::string_view path, std::string_view base);
 
-// "YYYY-MM-DD" of a moment in seconds since the Unix epoch, in UTC.
-std::string utc_date(std::int64_t secs);
-
 } // namespace orv::git

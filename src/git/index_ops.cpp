@@ -74,24 +74,6 @@ Result<std::optional<std::string>> read_text(const std::string& path) {
     return std::optional<std::string>(std::move(out));
 }
 
-Result<void> write_text(const std::string& path, const std::string& content) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
-    if (fd < 0) return fail(AppError::io_errno(errno));
-    std::size_t done = 0;
-    while (done < content.size()) {
-        ssize_t n = ::write(fd, content.data() + done, content.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            int err = errno;
-            ::close(fd);
-            return fail(AppError::io_errno(err));
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    if (::close(fd) != 0) return fail(AppError::io_errno(errno));
-    return {};
-}
-
 // What git_reset_default does, except that libgit2 would take each path as a pattern there ("*"
 // reaching every file); here a path means itself and what lies below it.
 Result<void> reset_index_literally(git_repository* repo, git_object* commit, const std::vector<std::string>& paths) {
@@ -99,7 +81,7 @@ Result<void> reset_index_literally(git_repository* repo, git_object* commit, con
     ORV_TRY(check(git_commit_tree(&tree_raw, reinterpret_cast<git_commit*>(commit))));
     Tree tree(tree_raw);
     git_index* index_raw = nullptr;
-    ORV_TRY(check(git_repository_index(&index_raw, repo)));
+    ORV_TRY(check(git_repository_index(&index_raw, repo), repo));
     Index index(index_raw);
     PathArray arr(paths);
     git_diff_options o;
@@ -133,7 +115,7 @@ Result<void> reset_index_literally(git_repository* repo, git_object* commit, con
 Result<void> git_stage_paths(std::string_view repo_path, const std::vector<std::string>& paths) {
     Repo repo = ORV_TRY(git_open_repo(repo_path));
     git_index* raw = nullptr;
-    ORV_TRY(check(git_repository_index(&raw, repo.get())));
+    ORV_TRY(check(git_repository_index(&raw, repo.get()), repo.get()));
     Index index(raw);
     std::string root = workdir_of(repo.get(), repo_path);
     ORV_TRY(check_paths(root, paths));
@@ -194,7 +176,7 @@ Result<void> git_reset_paths(std::string_view repo_path, const std::vector<std::
     }
     // No commit yet: unstaging means leaving the index.
     git_index* raw = nullptr;
-    ORV_TRY(check(git_repository_index(&raw, repo.get())));
+    ORV_TRY(check(git_repository_index(&raw, repo.get()), repo.get()));
     Index index(raw);
     for (const auto& p : paths)
         (void)git_index_remove_bypath(index.get(), p.c_str());
@@ -213,7 +195,7 @@ Result<void> git_discard_paths(std::string_view repo_path, const std::vector<std
     // Literal paths: a listed "*" must not reach every file.
     o.checkout_strategy = GIT_CHECKOUT_FORCE | GIT_CHECKOUT_DISABLE_PATHSPEC_MATCH;
     o.paths = arr.get();
-    return check(git_checkout_head(repo.get(), &o));
+    return check(git_checkout_head(repo.get(), &o), repo.get());
 }
 
 Result<bool> git_add_to_gitignore(std::string_view repo_path, std::string_view path) {
@@ -244,7 +226,8 @@ Result<bool> git_add_to_gitignore(std::string_view repo_path, std::string_view p
     std::string eol = content.find("\r\n") != std::string::npos ? "\r\n" : "\n";
     if (!content.empty() && content.back() != '\n') content += eol;
     content += line + eol;
-    ORV_TRY(write_text(file, content));
+    // Written whole beside the old file and renamed over it: a failure midway leaves the old one.
+    ORV_TRY(write_file_atomic(file, content));
     return true;
 }
 

@@ -83,7 +83,7 @@ Result<ConflictIndex> ConflictIndex::open(std::string_view repo_path, Use use) {
     impl->repo = ORV_TRY(git_open_repo(repo_path));
     if (use == Use::Read) impl->view = ORV_TRY(ReadableIndex::attach(impl->repo.get()));
     git_index* raw = nullptr;
-    ORV_TRY(check(git_repository_index(&raw, impl->repo.get())));
+    ORV_TRY(check(git_repository_index(&raw, impl->repo.get()), impl->repo.get()));
     impl->index.reset(raw);
     return ConflictIndex(std::move(impl));
 }

@@ -18,19 +18,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string item_path(git_repository* repo, git_repository_item_t item) {
-    git_buf buf = GIT_BUF_INIT;
-    std::string out;
-    if (git_repository_item_path(&buf, repo, item) == 0) out.assign(buf.ptr, buf.size);
-    git_buf_dispose(&buf);
-    return out;
-}
-
 // The complete index written by git into `copy`, from a copy of the split one (git reads the
 // shared part from the git folder). The original's time is kept: git smudges the entries
 // that are racily clean against it, so the copy answers as the original would.
 bool unsplit_copy(git_repository* repo, const fs::path& copy) {
-    std::string index = item_path(repo, GIT_REPOSITORY_ITEM_INDEX);
+    std::string index = repository_item_path(repo, GIT_REPOSITORY_ITEM_INDEX);
     std::error_code ec;
     fs::copy_file(index, copy, ec);
     if (!ec) fs::last_write_time(copy, fs::last_write_time(index, ec), ec);
@@ -62,8 +54,9 @@ Result<ReadableIndex> ReadableIndex::attach(git_repository* repo) {
         git_index_free(raw);
         return ReadableIndex();
     }
-    if (!split_index_failure()) return fail(error_from(rc));
     AppError refused = error_from(rc);
+    if (!split_index_refusal(refused, repo)) return fail(std::move(refused));
+    refused = split_index_error();
 
     std::string tmpl = (fs::temp_directory_path() / "orvane-index-XXXXXX").string();
     if (!::mkdtemp(tmpl.data())) {

@@ -1,8 +1,8 @@
 #include "git/stash.hpp"
 
-#include <ctime>
 #include <unordered_set>
 
+#include "core/dates.hpp"
 #include "core/text.hpp"
 #include "git/diff.hpp"
 #include "git/diff_delta.hpp"
@@ -113,14 +113,15 @@ Result<void> git_stash_push(std::string_view path, const std::optional<std::stri
     const std::string msg = message.value_or(std::string(kDefaultStashMessage));
     git_oid id;
     return check(git_stash_save(&id, repo.get(), sig.get(), msg.c_str(),
-                                include_untracked ? GIT_STASH_INCLUDE_UNTRACKED : GIT_STASH_DEFAULT));
+                                include_untracked ? GIT_STASH_INCLUDE_UNTRACKED : GIT_STASH_DEFAULT),
+                 repo.get());
 }
 
 Result<std::vector<StashEntry>> git_stash_list(std::string_view path) {
     auto repo = ORV_TRY(git_open_repo(path));
     auto branches = local_branch_names(repo.get());
     auto refs = ORV_TRY(stash_refs(repo.get()));
-    const auto now = static_cast<std::int64_t>(std::time(nullptr));
+    const auto now = dates::unix_secs_now();
 
     std::vector<StashEntry> out;
     out.reserve(refs.size());
@@ -172,12 +173,12 @@ Result<void> git_stash_apply(std::string_view path, std::uint32_t index, bool re
     auto repo = ORV_TRY(git_open_repo(path));
     git_stash_apply_options opts = GIT_STASH_APPLY_OPTIONS_INIT;
     if (restore_index) opts.flags |= GIT_STASH_APPLY_REINSTATE_INDEX;
-    return check(git_stash_apply(repo.get(), index, &opts));
+    return check(git_stash_apply(repo.get(), index, &opts), repo.get());
 }
 
 Result<void> git_stash_pop_entry(std::string_view path, std::uint32_t index) {
     auto repo = ORV_TRY(git_open_repo(path));
-    return check(git_stash_pop(repo.get(), index, nullptr));
+    return check(git_stash_pop(repo.get(), index, nullptr), repo.get());
 }
 
 Result<void> git_stash_drop_entry(std::string_view path, std::uint32_t index) {

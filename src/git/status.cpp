@@ -1,8 +1,8 @@
 #include "git/status.hpp"
 
 #include <algorithm>
-#include <ctime>
 
+#include "core/dates.hpp"
 #include "core/log.hpp"
 #include "core/text.hpp"
 #include "git/git.hpp"
@@ -30,15 +30,6 @@ std::string_view file_stem(std::string_view name) {
     auto dot = name.rfind('.');
     if (dot == std::string_view::npos || dot == 0) return name;
     return name.substr(0, dot);
-}
-
-std::string today_utc() {
-    std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    gmtime_r(&now, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y-%m-%d", &tm);
-    return buf;
 }
 
 } // namespace
@@ -100,7 +91,7 @@ std::vector<std::string> stash_name_suggestions(std::string_view repo_path) {
     std::sort(names.begin(), names.end());
     names.erase(std::unique(names.begin(), names.end()), names.end());
     if (names.size() > 3) names.resize(3);
-    std::string date = today_utc();
+    const std::string date = dates::iso_day(std::chrono::system_clock::now());
     std::vector<std::string> out;
     if (!names.empty()) {
         std::string joined = text::join(names, "-");

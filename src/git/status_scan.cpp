@@ -64,7 +64,7 @@ Result<std::vector<RawStatus>> libgit2_status(git_repository* repo, unsigned int
         o.flags |= GIT_STATUS_OPT_DISABLE_PATHSPEC_MATCH;
     }
     git_status_list* raw = nullptr;
-    ORV_TRY(check(git_status_list_new(&raw, repo, &o)));
+    ORV_TRY(check(git_status_list_new(&raw, repo, &o), repo));
     StatusList list(raw);
     return collect(list.get());
 }

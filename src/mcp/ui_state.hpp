@@ -2,7 +2,6 @@
 // What the window publishes for the agent bridge: its view snapshot and its operation log, kept
 // in the bridge's shared state for the bridge's state and log routes.
 
-#include <chrono>
 #include <string>
 
 #include "mcp/state.hpp"
@@ -10,10 +9,6 @@
 namespace orv::mcp {
 
 inline constexpr std::size_t kLogLimit = 500;
-
-// RFC 3339 in UTC with the offset written +00:00 and as many fraction digits as the time needs
-// (none, 3, 6 or 9): 2025-01-31T08:05:09.123456700+00:00.
-std::string datetime_to_rfc3339(std::chrono::system_clock::time_point t);
 
 // Replaces the snapshot whole, with last_updated set to now (the window's value is discarded).
 void mcp_publish_state(McpState& state, McpUiState ui);

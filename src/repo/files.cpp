@@ -9,9 +9,9 @@
 #include <cerrno>
 #include <memory>
 
+#include "core/base64.hpp"
 #include "core/store.hpp"
 #include "core/text.hpp"
-#include "git/file_read.hpp"
 #include "git/worktree_path.hpp"
 #include "repo/view_language.hpp"
 
@@ -139,7 +139,7 @@ Result<ViewFileResult> view_file_read(std::string_view repo, std::string_view re
         if (image.ext != ext) continue;
         if (size > kViewImageLimit) return ViewFileResult(ViewTooLarge{rel, size});
         std::string bytes = ORV_TRY(read_file_bytes(file));
-        return ViewFileResult(ViewImage{rel, size, std::string(image.mime), git::base64_encode(bytes)});
+        return ViewFileResult(ViewImage{rel, size, std::string(image.mime), base64::encode(bytes)});
     }
     if (size > kViewFileLimit) return ViewFileResult(ViewTooLarge{rel, size});
     if (ORV_TRY(starts_binary(file, std::min<std::uint64_t>(size, kViewNulProbe))))

@@ -31,6 +31,9 @@ const std::array<ProtectionRow, 5>& protection_rows() {
 
 } // namespace
 
+// Matched on git's standard error because nothing else carries it: why a push was refused is the
+// server's own words, relayed by git after "remote:"; no exit code or machine-readable output of
+// git tells a protected branch from any other refusal.
 std::optional<std::string> push_rejection_protected_branch(std::string_view stderr_text) {
     const std::string lower = text::to_lower_unicode(stderr_text);
     for (const auto& row : protection_rows())

@@ -1,11 +1,10 @@
 #include "security/audit_append.hpp"
 
 #include <algorithm>
-#include <chrono>
-#include <ctime>
 #include <filesystem>
 #include <vector>
 
+#include "core/dates.hpp"
 #include "core/store.hpp"
 #include "security/audit.hpp"
 
@@ -13,15 +12,6 @@ namespace orv::security {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string utc_day(std::int64_t ms) {
-    std::time_t t = static_cast<std::time_t>(ms / 1000);
-    std::tm tm{};
-    gmtime_r(&t, &tm);
-    char buf[16];
-    std::strftime(buf, sizeof buf, "%Y-%m-%d", &tm);
-    return buf;
-}
 
 // Deletes the oldest day files, never today's, while the folder is above its cap.
 void trim(const fs::path& dir, const std::string& today) {
@@ -56,10 +46,9 @@ void trim(const fs::path& dir, const std::string& today) {
 
 Result<void> sec_audit_append(std::string_view kind, std::optional<std::string> repo, std::string_view action,
                               std::string_view outcome, std::optional<Json> detail) {
-    using namespace std::chrono;
     SecurityAuditEntry e;
-    e.ts = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-    e.day = utc_day(e.ts);
+    e.ts = dates::unix_ms_now();
+    e.day = dates::iso_day(dates::from_unix_ms(e.ts));
     e.kind = kind;
     e.repo = std::move(repo);
     e.actor = "orvane";

@@ -2,6 +2,7 @@
 
 #include <boost/beast/http/status.hpp>
 
+#include "core/percent.hpp"
 #include "server/http_server.hpp"
 #include "server/session.hpp"
 
@@ -12,32 +13,7 @@ bool same_name(std::string_view a, std::string_view b) {
     return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
 }
 
-int hex_digit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 } // namespace
-
-namespace detail {
-
-std::string percent_decoded(std::string_view s, bool plus_is_space) {
-    std::string out;
-    out.reserve(s.size());
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '%' && i + 2 < s.size() && hex_digit(s[i + 1]) >= 0 && hex_digit(s[i + 2]) >= 0) {
-            out.push_back(static_cast<char>(hex_digit(s[i + 1]) * 16 + hex_digit(s[i + 2])));
-            i += 2;
-        } else {
-            out.push_back(plus_is_space && s[i] == '+' ? ' ' : s[i]);
-        }
-    }
-    return out;
-}
-
-} // namespace detail
 
 std::optional<std::string_view> field_value(const Fields& fields, std::string_view name) {
     for (const auto& [k, v] : fields)
@@ -52,8 +28,8 @@ std::optional<std::string> Request::query_param(std::string_view name) const {
         std::string_view pair = rest.substr(0, amp);
         rest = amp == std::string_view::npos ? std::string_view{} : rest.substr(amp + 1);
         const auto eq = pair.find('=');
-        if (detail::percent_decoded(pair.substr(0, eq), true) != name) continue;
-        return eq == std::string_view::npos ? std::string() : detail::percent_decoded(pair.substr(eq + 1), true);
+        if (percent::decode(pair.substr(0, eq), true) != name) continue;
+        return eq == std::string_view::npos ? std::string() : percent::decode(pair.substr(eq + 1), true);
     }
     return std::nullopt;
 }

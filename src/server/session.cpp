@@ -9,6 +9,7 @@
 #include <boost/beast/http/write.hpp>
 
 #include "core/log.hpp"
+#include "core/percent.hpp"
 #include "runtime/runtime.hpp"
 
 ORV_LOG_TARGET("orvane_lib::server::http")
@@ -172,7 +173,7 @@ void Session::on_head(beast::error_code ec) {
     std::string_view target = request_.target;
     if (!target.starts_with('/')) return refuse(Response::text(400));
     const auto q = target.find('?');
-    request_.path = percent_decoded(target.substr(0, q));
+    request_.path = percent::decode(target.substr(0, q));
     if (q != std::string_view::npos) request_.query = std::string(target.substr(q + 1));
 
     if (routes_.guard)

@@ -27,9 +27,6 @@ namespace asio = boost::asio;
 namespace beast = boost::beast;
 namespace http = beast::http;
 
-// %XX sequences decoded ('+' too with `plus_is_space`); a broken sequence stays as it is.
-std::string percent_decoded(std::string_view s, bool plus_is_space = false);
-
 struct Routes {
     std::map<std::pair<std::string, std::string>, Handler> exact; // (method, path)
     std::map<std::string, Handler> fallback;                      // method

@@ -6,6 +6,8 @@
 #include <openssl/err.h>
 #include <openssl/rand.h>
 
+#include "core/hex.hpp"
+
 namespace orv::shell {
 
 Result<std::string> new_bridge_token() {
@@ -15,14 +17,7 @@ Result<std::string> new_bridge_token() {
         ERR_error_string_n(ERR_get_error(), buf, sizeof buf);
         return fail(AppError::other(std::string("no random bytes for the bridge token: ") + buf));
     }
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string out;
-    out.reserve(bytes.size() * 2);
-    for (unsigned char b : bytes) {
-        out.push_back(kHex[b >> 4]);
-        out.push_back(kHex[b & 0xF]);
-    }
-    return out;
+    return hex::encode(bytes.data(), bytes.size());
 }
 
 bool same_token(std::string_view a, std::string_view b) {

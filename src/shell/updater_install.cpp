@@ -1,11 +1,8 @@
 #include "shell/updater_install.hpp"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/utsname.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <mutex>
 
 #include "context/app_context.hpp"
@@ -13,6 +10,7 @@
 #include "core/folders.hpp"
 #include "core/http.hpp"
 #include "core/log.hpp"
+#include "core/store.hpp"
 #include "shell/updater_signature.hpp"
 
 ORV_LOG_TARGET("orvane_lib::shell::updater")
@@ -49,16 +47,6 @@ RememberedRelease& remembered(const AppHandle& app) {
 std::optional<std::string> text_field(const Json& j, const char* key) {
     auto it = j.find(key);
     return it != j.end() && it->is_string() ? std::optional(it->get<std::string>()) : std::nullopt;
-}
-
-Result<void> write_all(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return fail(AppError::io_errno(errno));
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return {};
 }
 
 } // namespace
@@ -121,21 +109,11 @@ Result<std::string> download_verified(const ReleaseArtifact& artifact, std::stri
 }
 
 Result<void> install_program_file(std::string_view bytes, const fs::path& target) {
+    // The new program keeps the old one's permissions; where there was none it is made executable.
     struct stat st {};
     const mode_t mode = ::stat(target.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0755;
-    fs::path temp = target;
-    temp += ".update-" + std::to_string(::getpid());
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
-    if (fd < 0) return fail(AppError::other("the program file could not be replaced: " + AppError::io_errno(errno).payload()));
-    auto written = write_all(fd, bytes);
-    if (written && ::fchmod(fd, mode) != 0) written = fail(AppError::io_errno(errno));
-    if (written && ::fsync(fd) != 0) written = fail(AppError::io_errno(errno));
-    ::close(fd);
-    if (written && ::rename(temp.c_str(), target.c_str()) != 0) written = fail(AppError::io_errno(errno));
-    if (!written) {
-        ::unlink(temp.c_str());
+    if (auto written = write_file_atomic(target, bytes, mode); !written)
         return fail(AppError::other("the program file could not be replaced: " + written.error().payload()));
-    }
     return {};
 }
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/base64.hpp"
 #include "core/text.hpp"
 
 namespace orv::shell {
@@ -21,7 +22,7 @@ AppError bad(std::string what) { return AppError::other(std::move(what)); }
 std::vector<std::string> file_lines(std::string_view text) {
     std::string body(text::trim_ascii(text));
     if (!body.starts_with(kUntrusted)) {
-        auto decoded = base64_decode(body);
+        auto decoded = base64::decode(body);
         if (decoded && text::trim_ascii(*decoded).starts_with(kUntrusted)) body = *decoded;
     }
     std::vector<std::string> lines;
@@ -52,30 +53,11 @@ Result<std::string> blake2b512(std::string_view data) {
 
 } // namespace
 
-Result<std::string> base64_decode(std::string_view text) {
-    std::string clean;
-    for (char c : text)
-        if (!std::isspace(static_cast<unsigned char>(c))) clean += c;
-    while (clean.size() % 4 != 0)
-        clean += '=';
-    std::string out(clean.size() / 4 * 3, '\0');
-    int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                            reinterpret_cast<const unsigned char*>(clean.data()), static_cast<int>(clean.size()));
-    if (n < 0) return fail(bad("not Base64 text"));
-    // EVP_DecodeBlock counts the bytes the padding stands for.
-    std::size_t pad = 0;
-    for (auto it = clean.rbegin(); it != clean.rend() && *it == '='; ++it)
-        ++pad;
-    if (pad > 2) return fail(bad("not Base64 text"));
-    out.resize(static_cast<std::size_t>(n) - pad);
-    return out;
-}
-
 Result<MinisignPublicKey> parse_minisign_public_key(std::string_view text) {
     auto lines = file_lines(text);
     if (!lines.empty() && lines.front().starts_with(kUntrusted)) lines.erase(lines.begin());
     if (lines.empty()) return fail(bad("the public key is empty"));
-    auto raw = base64_decode(lines.front());
+    auto raw = base64::decode(lines.front());
     if (!raw || raw->size() != 42 || raw->compare(0, 2, "Ed") != 0)
         return fail(bad("the public key is not a minisign Ed25519 key"));
     MinisignPublicKey key;
@@ -89,7 +71,7 @@ Result<void> verify_minisign(std::string_view data, std::string_view signature, 
     if (!lines.empty() && lines.front().starts_with(kUntrusted)) lines.erase(lines.begin());
     if (lines.size() < 3 || !lines[1].starts_with(kTrusted))
         return fail(bad("the signature is not a minisign signature with its trusted comment"));
-    auto sig = base64_decode(lines[0]);
+    auto sig = base64::decode(lines[0]);
     if (!sig || sig->size() != 74) return fail(bad("the signature is not a minisign Ed25519 signature"));
     const std::string algorithm = sig->substr(0, 2);
     if (algorithm != "Ed" && algorithm != "ED") return fail(bad("the signature uses an unknown algorithm"));
@@ -102,7 +84,7 @@ Result<void> verify_minisign(std::string_view data, std::string_view signature, 
     if (!ed25519_verify(key.key, message, sig_bytes)) return fail(bad("the signature does not match the file"));
 
     // The trusted comment is signed together with the signature, so it cannot be swapped.
-    auto global = base64_decode(lines[2]);
+    auto global = base64::decode(lines[2]);
     if (!global || global->size() != 64) return fail(bad("the trusted comment's signature is malformed"));
     std::string signed_comment(reinterpret_cast<const char*>(sig_bytes), 64);
     signed_comment += lines[1].substr(kTrusted.size());

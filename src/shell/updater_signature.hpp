@@ -23,7 +23,4 @@ Result<MinisignPublicKey> parse_minisign_public_key(std::string_view text);
 // Ok only when `signature` was made over `data` by `key`, trusted comment included.
 Result<void> verify_minisign(std::string_view data, std::string_view signature, const MinisignPublicKey& key);
 
-// Standard Base64 (padding optional, white space ignored); fails on anything else.
-Result<std::string> base64_decode(std::string_view text);
-
 } // namespace orv::shell

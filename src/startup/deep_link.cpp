@@ -7,6 +7,7 @@
 #include "core/codec.hpp"
 #include "core/folders.hpp"
 #include "core/log.hpp"
+#include "core/percent.hpp"
 #include "core/store.hpp"
 #include "core/text.hpp"
 #include "platform/registry.hpp"
@@ -22,24 +23,6 @@ namespace fs = std::filesystem;
 
 bool is_alpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-// Percent-encodes C0 controls, bytes above 0x7E and the characters of `extra`.
-std::string encode(std::string_view s, std::string_view extra) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    for (char ch : s) {
-        auto c = static_cast<unsigned char>(ch);
-        if (c < 0x20 || c > 0x7e || extra.find(ch) != std::string_view::npos) {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        } else {
-            out += ch;
-        }
-    }
-    return out;
-}
 
 constexpr std::string_view kUserinfoSet = " \"#<>?`{}/:;=@[\\]^|";
 constexpr std::string_view kPathSet = " \"#<>?`{}";
@@ -47,15 +30,11 @@ constexpr std::string_view kQuerySet = " \"#<>";
 constexpr std::string_view kFragmentSet = " \"<>`";
 
 bool dot_segment(std::string_view s) {
-    std::string l;
-    for (char c : s)
-        l += lower(c);
+    const std::string l = text::ascii_lower(s);
     return l == "." || l == "%2e";
 }
 bool double_dot_segment(std::string_view s) {
-    std::string l;
-    for (char c : s)
-        l += lower(c);
+    const std::string l = text::ascii_lower(s);
     return l == ".." || l == ".%2e" || l == "%2e." || l == "%2e%2e";
 }
 
@@ -71,7 +50,7 @@ std::string hierarchical_path(std::string_view path) {
         } else if (dot_segment(parts[i])) {
             if (last) segments.emplace_back();
         } else {
-            segments.push_back(encode(parts[i], kPathSet));
+            segments.push_back(percent::encode(parts[i], kPathSet));
         }
     }
     std::string out;
@@ -98,12 +77,11 @@ std::optional<std::string> host_port(std::string_view hp, bool has_userinfo) {
     }
     std::string out;
     if (!host.empty() && host.front() == '[') {
-        for (char c : host)
-            out += lower(c);
+        out = text::ascii_lower(host);
     } else {
         for (char c : host)
             if (std::string_view("\0\t\n\r #/:<>?@[\\]^|", 17).find(c) != std::string_view::npos) return std::nullopt;
-        out = encode(host, "");
+        out = percent::encode(host, "");
     }
     if (has_port && !port.empty()) {
         long value = 0;
@@ -120,8 +98,8 @@ std::optional<std::string> host_port(std::string_view hp, bool has_userinfo) {
 
 std::string userinfo(std::string_view info) {
     auto colon = info.find(':');
-    std::string user = encode(info.substr(0, colon), kUserinfoSet);
-    std::string pass = colon == std::string_view::npos ? "" : encode(info.substr(colon + 1), kUserinfoSet);
+    std::string user = percent::encode(info.substr(0, colon), kUserinfoSet);
+    std::string pass = colon == std::string_view::npos ? "" : percent::encode(info.substr(colon + 1), kUserinfoSet);
     if (user.empty() && pass.empty()) return std::string();
     return pass.empty() ? user + "@" : user + ":" + pass + "@";
 }
@@ -148,8 +126,7 @@ std::optional<ParsedLink> parse_link_url(std::string_view raw) {
         ++colon;
     if (colon >= input.size() || input[colon] != ':') return std::nullopt;
     ParsedLink link;
-    for (char c : std::string_view(input).substr(0, colon))
-        link.scheme += lower(c);
+    link.scheme = text::ascii_lower(std::string_view(input).substr(0, colon));
 
     std::string_view rest = std::string_view(input).substr(colon + 1);
     std::string_view fragment, query;
@@ -177,10 +154,10 @@ std::optional<ParsedLink> parse_link_url(std::string_view raw) {
     } else if (rest.starts_with("/")) {
         out += hierarchical_path(rest);
     } else {
-        out += encode(rest, ""); // an opaque path
+        out += percent::encode(rest, ""); // an opaque path
     }
-    if (has_query) out += "?" + encode(query, kQuerySet);
-    if (has_fragment) out += "#" + encode(fragment, kFragmentSet);
+    if (has_query) out += "?" + percent::encode(query, kQuerySet);
+    if (has_fragment) out += "#" + percent::encode(fragment, kFragmentSet);
     link.href = std::move(out);
     return link;
 }

@@ -1,9 +1,9 @@
 #include "startup/onboarding_progress.hpp"
 
 #include <algorithm>
-#include <chrono>
 #include <limits>
 
+#include "core/dates.hpp"
 #include "startup/onboarding.hpp"
 
 namespace orv::startup {
@@ -15,10 +15,7 @@ bool contains(const std::vector<std::string>& list, std::string_view id) {
 
 std::uint32_t level_of(std::uint32_t xp) { return xp / 100 + 1; }
 
-std::int64_t unix_now() {
-    auto secs = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch());
-    return std::max<std::int64_t>(0, secs.count());
-}
+std::int64_t unix_now() { return std::max<std::int64_t>(0, dates::unix_secs_now()); }
 
 } // namespace
 

@@ -2,9 +2,9 @@
 
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 
+#include "core/dates.hpp"
 #include "core/folders.hpp"
 #include "core/log.hpp"
 #include "core/process.hpp"
@@ -106,9 +106,7 @@ void updater_trace_log(std::string_view message) {
     if (!path) return;
     std::error_code ec;
     fs::create_directories(path->parent_path(), ec);
-    const auto ms =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
-            .count();
+    const auto ms = dates::unix_ms_now();
     // One append a line: the old program, its watcher and the new program trace into one file.
     auto r = append_to_file(
         *path, updater_trace_line(std::max<std::int64_t>(ms, 0), static_cast<long>(getpid()), message), 0644);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <deque>
 
+#include "core/dates.hpp"
 #include "core/locked.hpp"
 #include "core/log.hpp"
 #include "git/head_log.hpp"
@@ -35,7 +36,8 @@ ActivityKind activity_kind_parse(std::string_view text) {
 
 void activity_log_record(ActivityKind kind, std::string repo, std::optional<std::string> repo_path, std::string summary,
                          std::optional<std::string> detail) {
-    ActivityEvent e{new_record_id("act"), now_ms(),         kind, std::move(repo), std::move(repo_path), std::nullopt,
+    ActivityEvent e{new_record_id("act"), dates::unix_ms_now(), kind,
+                    std::move(repo),      std::move(repo_path), std::nullopt,
                     std::move(summary),   std::move(detail)};
     activity_event_log().write([&](std::deque<ActivityEvent>& log) {
         log.push_front(std::move(e));
@@ -80,7 +82,7 @@ ActivityFeed activity_feed_gather(std::int64_t now, std::uint32_t hours, std::ui
 }
 
 ActivityFeed activity_feed_collect(std::uint32_t hours, std::uint64_t limit) {
-    const std::int64_t now = now_ms();
+    const std::int64_t now = dates::unix_ms_now();
     auto repos = configured_repos();
     if (!repos) lg().debug("activity feed without commits: {}", repos.error().display());
     return activity_feed_gather(now, hours, limit, repos ? *repos : std::vector<ConfiguredRepo>{});

@@ -1,5 +1,6 @@
 #include "workspace/focus.hpp"
 
+#include "core/dates.hpp"
 #include "workspace/store.hpp"
 
 namespace orv::workspace {
@@ -13,7 +14,7 @@ Result<FocusModeState> focus_mode_write(std::optional<std::string> repo) {
     ORV_TRY(workspace_store().write([&](WorkspaceStore& s) {
         if (repo) {
             s.focus_mode.repo = std::move(repo);
-            s.focus_mode.started_ts = now_ms();
+            s.focus_mode.started_ts = dates::unix_ms_now();
         } else {
             s.focus_mode = FocusModeState{};
         }
@@ -28,7 +29,7 @@ Result<RepoMeta> time_tracker_add(const std::string& repo, std::int64_t seconds)
     ORV_TRY(workspace_store().write([&](WorkspaceStore& s) {
         auto& meta = s.repo_meta[repo];
         meta.focus_seconds += seconds;
-        meta.last_focused_ts = now_ms();
+        meta.last_focused_ts = dates::unix_ms_now();
         copy = meta;
     }));
     return copy;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/dates.hpp"
 #include "core/text.hpp"
 #include "workspace/ids.hpp"
 #include "workspace/store.hpp"
@@ -29,7 +30,7 @@ Result<TodoItem> repo_todo_add(const std::string& path, std::string_view body) {
     auto b = text::trim_unicode_ws(body);
     if (b.empty()) return fail(AppError::invalid("todo body must not be empty"));
     if (b.size() > 1024) return fail(AppError::invalid("todo body must be 1024 chars or fewer"));
-    TodoItem item{new_record_id("todo"), std::string(b), false, now_ms(), std::nullopt};
+    TodoItem item{new_record_id("todo"), std::string(b), false, dates::unix_ms_now(), std::nullopt};
     return with_record(path, [&](RepoMeta& m) -> Result<TodoItem> {
         m.todos.push_back(item);
         return item;
@@ -41,7 +42,7 @@ Result<TodoItem> repo_todo_set_done(const std::string& path, const std::string& 
         auto it = std::find_if(m.todos.begin(), m.todos.end(), [&](const TodoItem& t) { return t.id == id; });
         if (it == m.todos.end()) return fail(AppError::invalid("todo `" + id + "` not found"));
         it->done = done;
-        it->completed_ts = done ? std::optional<std::int64_t>(now_ms()) : std::nullopt;
+        it->completed_ts = done ? std::optional<std::int64_t>(dates::unix_ms_now()) : std::nullopt;
         return *it;
     });
 }
@@ -54,8 +55,9 @@ Result<JournalEntry> repo_journal_add(const std::string& path, std::string_view 
     auto b = text::trim_unicode_ws(body);
     if (b.empty()) return fail(AppError::invalid("journal entry body must not be empty"));
     if (b.size() > 50'000) return fail(AppError::invalid("journal entry must be 50,000 chars or fewer"));
-    const std::int64_t now = now_ms();
-    JournalEntry e{new_record_id("j"), date ? std::move(*date) : utc_date(now), std::string(b), now, now};
+    const std::int64_t now = dates::unix_ms_now();
+    JournalEntry e{new_record_id("j"), date ? std::move(*date) : dates::iso_day(dates::from_unix_ms(now)),
+                   std::string(b), now, now};
     return with_record(path, [&](RepoMeta& m) -> Result<JournalEntry> {
         m.journal.push_back(e);
         return e;
@@ -67,7 +69,7 @@ Result<JournalEntry> repo_journal_entry_update(const std::string& path, const st
         auto it = std::find_if(m.journal.begin(), m.journal.end(), [&](const JournalEntry& j) { return j.id == id; });
         if (it == m.journal.end()) return fail(AppError::invalid("journal entry `" + id + "` not found"));
         it->body = std::move(body);
-        it->updated_ts = now_ms();
+        it->updated_ts = dates::unix_ms_now();
         return *it;
     });
 }
@@ -82,7 +84,7 @@ Result<PinnedDoc> repo_pin_add(const std::string& path, std::string_view label, 
     if (!text::starts_with(u, "http://") && !text::starts_with(u, "https://") && !text::starts_with(u, "file://") &&
         !text::starts_with(u, "orv://"))
         return fail(AppError::invalid("pin url must start with http://, https://, file:// or orv://"));
-    PinnedDoc pin{new_record_id("pin"), std::string(l), std::string(u), now_ms()};
+    PinnedDoc pin{new_record_id("pin"), std::string(l), std::string(u), dates::unix_ms_now()};
     return with_record(path, [&](RepoMeta& m) -> Result<PinnedDoc> {
         m.pins.push_back(pin);
         return pin;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/dates.hpp"
 #include "core/text.hpp"
 #include "workspace/ids.hpp"
 #include "workspace/store.hpp"
@@ -26,12 +27,12 @@ Result<NotificationEntry> notification_push(std::string kind, std::string_view t
     e.repo = std::move(repo);
     e.title = std::string(t);
     e.body = std::move(body);
-    e.created_ts = now_ms();
+    e.created_ts = dates::unix_ms_now();
     e.link = std::move(link);
 
     auto saved = workspace_store().write([&](WorkspaceStore& s) {
         s.notifications.push_back(e);
-        const std::int64_t cutoff = now_ms() - kDismissedKeepMs;
+        const std::int64_t cutoff = dates::unix_ms_now() - kDismissedKeepMs;
         std::erase_if(s.notifications,
                       [&](const NotificationEntry& n) { return n.dismissed_ts && *n.dismissed_ts < cutoff; });
     });
@@ -44,7 +45,7 @@ Result<void> notification_mark_dismissed(const std::string& id) {
         auto it = std::find_if(s.notifications.begin(), s.notifications.end(),
                                [&](const NotificationEntry& n) { return n.id == id; });
         if (it == s.notifications.end()) return fail(AppError::invalid("notification `" + id + "` not found"));
-        it->dismissed_ts = now_ms();
+        it->dismissed_ts = dates::unix_ms_now();
         return {};
     });
 }

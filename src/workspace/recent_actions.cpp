@@ -1,11 +1,12 @@
 #include "workspace/recent_actions.hpp"
 
+#include "core/dates.hpp"
 #include "workspace/store.hpp"
 
 namespace orv::workspace {
 
 RecentAction recent_action_stamp(RecentActionPushReq req) {
-    return RecentAction{now_ms(), std::move(req.op), std::move(req.repo), std::move(req.detail)};
+    return RecentAction{dates::unix_ms_now(), std::move(req.op), std::move(req.repo), std::move(req.detail)};
 }
 
 Result<void> recent_action_append(RecentAction action) {

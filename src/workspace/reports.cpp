@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "core/dates.hpp"
 #include "core/text.hpp"
 #include "git/head_log.hpp"
 #include "workspace/store.hpp"
@@ -70,7 +71,7 @@ EndOfDayReport eod_report_render(const StandupView& view) {
 }
 
 Result<StandupView> eod_report_collect(std::uint32_t hours, const std::optional<std::string>& author) {
-    const std::int64_t now = now_ms();
+    const std::int64_t now = dates::unix_ms_now();
     auto repos = ORV_TRY(configured_repos());
     return standup_gather(now, hours, author, repos);
 }
@@ -78,7 +79,7 @@ Result<StandupView> eod_report_collect(std::uint32_t hours, const std::optional<
 Result<EndOfDayReport> eod_report_build(std::uint32_t hours, const std::optional<std::string>& author) {
     auto view = ORV_TRY(eod_report_collect(hours, author));
     auto report = eod_report_render(view);
-    report.generated_ts = now_ms();
+    report.generated_ts = dates::unix_ms_now();
     return report;
 }
 

@@ -1,5 +1,6 @@
 #include "workspace/smart_filters.hpp"
 
+#include "core/dates.hpp"
 #include "core/text.hpp"
 #include "workspace/ids.hpp"
 #include "workspace/store.hpp"
@@ -15,7 +16,7 @@ Result<SmartFilter> smart_filter_create(std::string_view name, std::string_view 
     auto e = text::trim_unicode_ws(expression);
     if (n.empty() || e.empty()) return fail(AppError::invalid("smart filter name and expression are required"));
     if (e.size() > 256) return fail(AppError::invalid("smart filter expression must be 256 chars or fewer"));
-    SmartFilter f{new_record_id("filt"), std::string(n), std::string(e), now_ms()};
+    SmartFilter f{new_record_id("filt"), std::string(n), std::string(e), dates::unix_ms_now()};
     ORV_TRY(workspace_store().write([&](WorkspaceStore& s) { s.smart_filters.push_back(f); }));
     return f;
 }

@@ -1,22 +1,16 @@
 #include "workspace/store.hpp"
 
-#include <chrono>
-
+#include "core/dates.hpp"
 #include "core/folders.hpp"
 
 namespace orv::workspace {
-
-std::int64_t now_ms() {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-}
 
 Workspace default_workspace() {
     Workspace w;
     w.id = "default";
     w.name = "Everything";
     w.sort_key = "recent";
-    w.created_ts = now_ms();
+    w.created_ts = dates::unix_ms_now();
     return w;
 }
 

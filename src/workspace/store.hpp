@@ -47,9 +47,6 @@ Result<void> pipeline_watch_replace(std::map<std::string, std::string> watch);
 std::string workspace_store_serialize(const WorkspaceStore& store);
 Json workspace_store_serialize_map(const WorkspaceStore& store);
 
-// Milliseconds since the Unix epoch (UTC).
-std::int64_t now_ms();
-
 // Runs `fn(WorkspaceStore&)`, which returns a Result, under the store's write lock. A value is
 // saved while the lock is still held (a failed save keeps the change in memory and returns the
 // save's error); an error from `fn` returns at once and nothing is written.

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "core/dates.hpp"
 #include "core/folders.hpp"
-#include "workspace/ids.hpp"
 #include "workspace/store.hpp"
 
 namespace orv::workspace {
@@ -32,11 +32,11 @@ StreakInfo streak_after_commit(StreakInfo s, const std::string& today) {
         if (*s.last_commit_date == today) {
             n = std::max(s.current_streak_days, 1);
         } else {
-            auto last = parse_utc_date(*s.last_commit_date);
-            auto now = parse_utc_date(today);
+            auto last = dates::parse_iso_day(*s.last_commit_date);
+            auto now = dates::parse_iso_day(today);
             if (last && now && *last == *now)
                 n = std::max(s.current_streak_days, 1);
-            else if (last && now && *now - *last == 1)
+            else if (last && now && *now - *last == std::chrono::days(1))
                 n = s.current_streak_days == std::numeric_limits<std::int32_t>::max() ? s.current_streak_days
                                                                                       : s.current_streak_days + 1;
         }
@@ -48,7 +48,7 @@ StreakInfo streak_after_commit(StreakInfo s, const std::string& today) {
 }
 
 Result<StreakInfo> streak_record_commit() {
-    const std::string today = utc_date(now_ms());
+    const std::string today = dates::iso_day(std::chrono::system_clock::now());
     StreakInfo out;
     ORV_TRY(streak_store().write([&](StreakInfo& s) {
         s = streak_after_commit(s, today);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/dates.hpp"
 #include "core/text.hpp"
 #include "workspace/store.hpp"
 
@@ -37,7 +38,7 @@ Result<void> workspace_id_validate(std::string_view id) {
 Result<Workspace> workspace_upsert(Workspace w) {
     ORV_TRY(workspace_id_validate(w.id));
     if (text::trim_unicode_ws(w.name).empty()) return fail(AppError::invalid("workspace name is required"));
-    if (w.created_ts == 0) w.created_ts = now_ms();
+    if (w.created_ts == 0) w.created_ts = dates::unix_ms_now();
     ORV_TRY(workspace_store().write([&](WorkspaceStore& s) {
         auto it =
             std::find_if(s.workspaces.begin(), s.workspaces.end(), [&](const Workspace& x) { return x.id == w.id; });

@@ -11,7 +11,7 @@ namespace {
 
 TEST(WorkerPool, AWaiterGetsThePermitThatComesBack) {
     ASSERT_EQ(worker_pool_available(), kWorkerPoolPermits);
-    std::vector<WorkerPermit> held;
+    std::vector<runtime::Semaphore::Permit> held;
     for (std::size_t i = 0; i < kWorkerPoolPermits; ++i) held.push_back(worker_pool_acquire());
     EXPECT_EQ(worker_pool_available(), 0u);
 
@@ -23,7 +23,7 @@ TEST(WorkerPool, AWaiterGetsThePermitThatComesBack) {
     });
     auto got_future = got.get_future();
     // Moving a permit hands it over without giving it back; releasing twice gives back once.
-    WorkerPermit moved = std::move(held.back());
+    auto moved = std::move(held.back());
     held.pop_back();
     EXPECT_EQ(worker_pool_available(), 0u);
     moved.release();

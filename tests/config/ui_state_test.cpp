@@ -7,8 +7,6 @@
 namespace orv::mcp {
 namespace {
 
-using namespace std::chrono;
-
 struct UiStateTest : ::testing::Test {
     shell::AppHandle app;
     std::shared_ptr<McpState> state = std::make_shared<McpState>();
@@ -28,14 +26,6 @@ struct UiStateTest : ::testing::Test {
                 {"stderr", ""}};
     }
 };
-
-TEST(Rfc3339, FractionsTakeTheFewestDigitsThatShowThemExactly) {
-    const auto base = sys_days{2025y / 1 / 31} + 8h + 5min + 9s;
-    EXPECT_EQ(datetime_to_rfc3339(base), "2025-01-31T08:05:09+00:00");
-    EXPECT_EQ(datetime_to_rfc3339(base + 120ms), "2025-01-31T08:05:09.120+00:00");
-    EXPECT_EQ(datetime_to_rfc3339(base + 123456us), "2025-01-31T08:05:09.123456+00:00");
-    EXPECT_EQ(datetime_to_rfc3339(base + 123456700ns), "2025-01-31T08:05:09.123456700+00:00");
-}
 
 TEST_F(UiStateTest, EachPublicationReplacesTheSnapshotAndStampsItsTime) {
     auto r = call("mcp_publish_state", {{"ui", {{"view", "fleet"}, {"log_open", true}, {"last_updated", "window"}}}});

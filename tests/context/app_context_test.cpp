@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <openssl/evp.h>
-
 #include "context/assets.hpp"
+#include "core/base64.hpp"
+#include "core/hex.hpp"
 
 namespace orv::test {
 const context::AssetTable& fixture_assets();
@@ -12,19 +12,6 @@ const context::AssetTable& fixture_assets();
 
 namespace orv::context {
 namespace {
-
-std::string base64_decode(std::string_view text) {
-    std::string out(text.size() / 4 * 3, '\0');
-    int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                            reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
-    if (n < 0) return {};
-    out.resize(static_cast<std::size_t>(n));
-    while (!text.empty() && text.back() == '=') { // EVP_DecodeBlock keeps the padding's zero bytes
-        text.remove_suffix(1);
-        out.pop_back();
-    }
-    return out;
-}
 
 TEST(AppContext, MainWindowOpensCentredAtItsSizeAndKeepsItsMinimum) {
     const auto& w = app_context().config.main_window;
@@ -101,7 +88,7 @@ TEST(AppContext, PluginSettingsInTheirOrder) {
 TEST(AppContext, UpdaterKeyIsAMinisignPublicKeyFile) {
     const std::string& pubkey = app_context().updater.pubkey;
     ASSERT_EQ(pubkey.size(), 152u);
-    const std::string file = base64_decode(pubkey);
+    const std::string file = base64::decode(pubkey).value_or("");
     const std::string prefix = "untrusted comment: minisign public key ";
     ASSERT_TRUE(file.starts_with(prefix)) << file;
     const auto nl = file.find('\n');
@@ -111,17 +98,12 @@ TEST(AppContext, UpdaterKeyIsAMinisignPublicKeyFile) {
     std::string key_line = file.substr(nl + 1);
     ASSERT_TRUE(key_line.ends_with("\n"));
     key_line.pop_back();
-    const std::string key = base64_decode(key_line);
+    const std::string key = base64::decode(key_line).value_or("");
     ASSERT_EQ(key.size(), 42u); // "Ed", the 8-byte key id, the 32-byte Ed25519 key
     EXPECT_EQ(key.substr(0, 2), "Ed");
     // The comment names the id as minisign prints it: little-endian, upper-case hex.
-    std::string id_hex;
-    for (int i = 9; i >= 2; --i) {
-        char buf[3];
-        std::snprintf(buf, sizeof buf, "%02X", static_cast<unsigned char>(key[static_cast<std::size_t>(i)]));
-        id_hex += buf;
-    }
-    EXPECT_EQ(id_hex, key_id);
+    const std::string id(key.rbegin() + 32, key.rbegin() + 40);
+    EXPECT_EQ(hex::encode(id, hex::Case::Upper), key_id);
 }
 
 TEST(AppContext, WindowIconIsThirtyTwoSquareRgbaReferredToInPlace) {

@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <openssl/evp.h>
 #include <openssl/sha.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <map>
 
+#include "core/base64.hpp"
 #include "support/temp_dir.hpp"
 
 namespace orv::test {
@@ -34,9 +34,7 @@ std::map<std::string, std::string> fixture_files() {
 std::string hash_source(const std::string& data) {
     unsigned char digest[SHA256_DIGEST_LENGTH];
     SHA256(reinterpret_cast<const unsigned char*>(data.data()), data.size(), digest);
-    unsigned char b64[64];
-    int n = EVP_EncodeBlock(b64, digest, sizeof digest);
-    return "'sha256-" + std::string(reinterpret_cast<char*>(b64), static_cast<std::size_t>(n)) + "'";
+    return "'sha256-" + base64::encode(std::string_view(reinterpret_cast<char*>(digest), sizeof digest)) + "'";
 }
 
 TEST(AssetTable, HoldsEveryFileOfTheBuildCompressedAndServesItsExactBytes) {

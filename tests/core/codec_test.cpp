@@ -393,6 +393,7 @@ TEST(CodecEncode, FloatsAndTextForms) {
     EXPECT_EQ(json::to_pretty(doc),
               "{\n  \"s\": \"q\\\"\\\\\\u0001\xC3\xA9\xEF\xBF\xBD\",\n  \"e\": [],\n  \"o\": {},\n"
               "  \"a\": [\n    1,\n    true\n  ]\n}");
+    EXPECT_EQ(json::to_text(Json("\x1b\x7f\b")), "\"\\u001b\x7f\\b\"") << "DEL stands as it is in JSON";
 }
 
 TEST(CodecEncode, RoundTripThroughTextAndValue) {

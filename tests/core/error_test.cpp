@@ -62,6 +62,15 @@ TEST(AppError, GitErrorTextNamesClassAndCode) {
               "git error: reference 'x' not found; class=Reference (4); code=NotFound (-3)");
 }
 
+TEST(AppError, ALibgit2FailureKeepsItsClassAndCodeBesideTheSameText) {
+    const auto e = AppError::libgit2("reference 'x' not found", 4, -3);
+    EXPECT_EQ(e.kind(), AppError::Kind::Git);
+    EXPECT_EQ(e.display(), "git error: reference 'x' not found; class=Reference (4); code=NotFound (-3)");
+    EXPECT_EQ(e.git_failure(), (GitFailure{4, -3}));
+    EXPECT_EQ(AppError::libgit2("out of memory", 1, -1).git_failure(), (GitFailure{1, -1}));
+    EXPECT_EQ(AppError::git("path must be relative").git_failure(), std::nullopt) << "the program's own words";
+}
+
 TEST(AiProviderError, DisplayTextOfEveryVariant) {
     EXPECT_EQ(AiProviderError::missing_api_key("openai").display(), "missing api key for provider openai");
     EXPECT_EQ(AiProviderError::http(401, "").display(), "HTTP 401: ");

@@ -127,6 +127,7 @@ TEST(TomlEmit, ValuesRoundTrip) {
     auto text = toml::emit(v, {.pretty_arrays = false});
     ASSERT_TRUE(text) << text.error().display();
     EXPECT_NE(text->find("floats = [1.0, 0.1, -2.5e-7, 1e20]"), std::string::npos) << *text;
+    EXPECT_NE(text->find(R"(bell \u0007 del \u007F snow)"), std::string::npos) << *text;
     auto back = toml::parse(*text);
     ASSERT_TRUE(back) << back.error().display() << "\n" << *text;
     EXPECT_EQ((*back)["text"], v["text"]);

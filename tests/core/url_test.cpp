@@ -21,5 +21,22 @@ TEST(RedactUrlUserinfo, MasksWhatStandsBeforeTheHostOnly) {
         EXPECT_EQ(redact_url_userinfo(in), out) << in;
 }
 
+TEST(ParseUrl, PathsKeepTheirEscapesAndEscapeWhatMayNotStandInThem) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"https://Host/a b/\"{x}\"", "/a%20b/%22%7Bx%7D%22"},
+        {"https://host/a\\b", "/a/b"},
+        {"ssh://host/a\\b%2F\xc3\xbc", "/a\\b%2F%C3%BC"},
+    };
+    for (const auto& [in, path] : cases) {
+        auto url = parse_url(in);
+        ASSERT_TRUE(url) << in;
+        EXPECT_EQ(url->path, path) << in;
+    }
+    std::string error;
+    EXPECT_EQ(parse_url("http://[::1:AbC]:8080/")->host, "[::1:abc]");
+    EXPECT_FALSE(parse_url("http://[::g]/", &error));
+    EXPECT_EQ(error, "invalid IPv6 address");
+}
+
 } // namespace
 } // namespace orv::url

@@ -206,13 +206,6 @@ TEST(GitTimeLapse, LastFrameCoversEveryCommitAndCountsAuthors) {
     EXPECT_EQ(t->frames[0].date, "2024-03-10");
 }
 
-TEST(UtcDate, CalendarDates) {
-    EXPECT_EQ(utc_date(0), "1970-01-01");
-    EXPECT_EQ(utc_date(-1), "1969-12-31");
-    EXPECT_EQ(utc_date(1709942400), "2024-03-09");
-    EXPECT_EQ(utc_date(1709942399), "2024-03-08");
-}
-
 TEST(GitRebaseTodo, EntriesOldestFirstAndFailures) {
     test::TempHome home;
     TestRepo repo;

@@ -35,8 +35,19 @@ TEST(GitOpenRepo, OtherFailuresKeepLibgit2ClassAndCode) {
     auto r = git_open_repo(repo.str());
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().kind(), AppError::Kind::Git);
-    EXPECT_NE(r.error().display().find("git error: "), std::string::npos);
-    EXPECT_NE(r.error().display().find("; class="), std::string::npos) << r.error().display();
+    EXPECT_EQ(r.error().git_failure(), (GitFailure{GIT_ERROR_CONFIG, GIT_ERROR}));
+    EXPECT_TRUE(r.error().display().starts_with("git error: ")) << r.error().display();
+    EXPECT_TRUE(r.error().display().ends_with("; class=Config (7)")) << r.error().display();
+
+    test::write_file(repo.path() / ".git" / "config", "");
+    auto opened = git_open_repo(repo.str());
+    ASSERT_TRUE(opened) << opened.error().display();
+    git_object* obj = nullptr;
+    const auto missing = check(git_revparse_single(&obj, opened->get(), "no-such-branch"));
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error().git_failure(), (GitFailure{GIT_ERROR_REFERENCE, GIT_ENOTFOUND}));
+    EXPECT_EQ(missing.error().display(), "git error: revspec 'no-such-branch' not found; class=Reference (4); "
+                                         "code=NotFound (-3)");
 }
 
 } // namespace

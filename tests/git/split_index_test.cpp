@@ -6,6 +6,7 @@
 #include "git/diff.hpp"
 #include "git/file_read.hpp"
 #include "git/git.hpp"
+#include "git/index_file.hpp"
 #include "git/index_ops.hpp"
 #include "git/op_state.hpp"
 #include "git/status.hpp"
@@ -27,8 +28,9 @@ void expect_unreadable_by_libgit2(const TestRepo& repo) {
     auto opened = git_open_repo(repo.str());
     ASSERT_TRUE(opened);
     git_index* index = nullptr;
-    EXPECT_LT(git_repository_index(&index, opened->get()), 0);
-    EXPECT_TRUE(split_index_failure());
+    const int rc = git_repository_index(&index, opened->get());
+    ASSERT_LT(rc, 0);
+    EXPECT_TRUE(split_index_refusal(error_from(rc), opened->get()));
 }
 
 // What the readers answer, as text.
@@ -45,6 +47,46 @@ std::string readings(const TestRepo& repo) {
     }
     return json::to_text(codec::encode(*status)) + "\n" + json::to_text(codec::encode(summary->dirty)) + "\n" + *diff +
            "\n" + blob->value_or("(none)");
+}
+
+TEST(IndexExtensions, AreFoundPastTheEntriesOfEveryIndexVersion) {
+    test::TempHome home;
+    struct Case {
+        const char* setup;
+        std::vector<std::string> args; // after staging an intent-to-add entry, when not empty
+        unsigned version;
+    };
+    const Case cases[] = {
+        {"plain", {}, 2},
+        {"extended flags", {"add", "-N", "later.txt"}, 3},
+        {"prefix-compressed paths", {"update-index", "--index-version", "4"}, 4},
+    };
+    for (const auto& c : cases) {
+        TestRepo repo;
+        // A tracked file named like the extension: only a reader that walks the entries tells
+        // the two apart. Names of several lengths exercise the padding of versions 2 and 3.
+        for (const char* f : {"link", "a", "dir/a-somewhat-longer-name.txt", "dir/a-somewhat-longer-name2.txt"})
+            repo.write(f, f);
+        repo.commit("base");
+        repo.write("later.txt", "l\n");
+        if (!c.args.empty()) repo.git(c.args);
+        const auto index = repo.path() / ".git" / "index";
+        const std::string bytes = test::read_file(index);
+        ASSERT_GE(bytes.size(), 8u);
+        ASSERT_EQ(static_cast<unsigned>(bytes[7]), c.version) << c.setup;
+
+        auto whole = index_file_extensions(index);
+        ASSERT_TRUE(whole) << c.setup;
+        EXPECT_EQ(std::count(whole->begin(), whole->end(), "link"), 0) << c.setup;
+        EXPECT_EQ(index_extensions(bytes.substr(0, bytes.size() / 2)), std::nullopt) << "cut short: " << c.setup;
+
+        split(repo);
+        auto parted = index_file_extensions(index);
+        ASSERT_TRUE(parted) << c.setup;
+        EXPECT_EQ(std::count(parted->begin(), parted->end(), "link"), 1) << c.setup;
+    }
+    EXPECT_EQ(index_file_extensions("/nonexistent/orv/index"), std::nullopt);
+    EXPECT_EQ(index_extensions(std::string("DIRC\0\0\0\5\0\0\0\0", 12) + std::string(20, '\0')), std::nullopt);
 }
 
 TEST(SplitIndex, ReadersAnswerAsForTheSameIndexUnsplit) {

@@ -5,13 +5,13 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <ctime>
 #include <filesystem>
 #include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "core/dates.hpp"
 #include "core/json.hpp"
 #include "core/text.hpp"
 #include "git/git.hpp"
@@ -486,12 +486,7 @@ TEST(StatusScan, RandomEditsGiveLibgit2sAnswer) {
 
 TEST(StashNameSuggestions, UsesTheSmallestStemsAndTodaysDate) {
     test::TempHome home;
-    std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    gmtime_r(&now, &tm);
-    char date[16];
-    std::strftime(date, sizeof date, "%Y-%m-%d", &tm);
-    std::string d = date;
+    const std::string d = dates::iso_day(std::chrono::system_clock::now());
 
     TestRepo repo;
     repo.write("b.rs", "b\n");

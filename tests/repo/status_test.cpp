@@ -5,7 +5,6 @@
 #include <chrono>
 #include <future>
 #include <map>
-#include <thread>
 
 #include "core/codec.hpp"
 #include "core/json.hpp"
@@ -14,6 +13,7 @@
 #include "repo/status_calls.hpp"
 #include "repo/status_limiter.hpp"
 #include "runtime/runtime.hpp"
+#include "support/eventually.hpp"
 #include "support/git_repo.hpp"
 #include "support/program.hpp"
 #include "support/temp_dir.hpp"
@@ -29,14 +29,7 @@ namespace fs = std::filesystem;
 using status_calls::call;
 using status_calls::call_ok;
 
-// Waits for something another thread does; the bound only turns a hang into a failure.
-template <class F> bool eventually(F done) {
-    for (int i = 0; i < 30000; ++i) {
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return done();
-}
+using test::eventually;
 
 struct RepoStatus : status_calls::RepoFixture {
     std::string name = repo.path().filename().string();
@@ -171,9 +164,9 @@ TEST(RepoStatusLimiter, AFifthSummaryWaitsForAPermit) {
     TempHome home;
     TestRepo repo;
     repo.commit("one");
-    StatusLimiter& limiter = repo_status_limiter();
+    runtime::Semaphore& limiter = repo_status_limiter();
     ASSERT_EQ(limiter.available(), 4u);
-    std::vector<StatusLimiter::Permit> held;
+    std::vector<runtime::Semaphore::Permit> held;
     for (int i = 0; i < 4; ++i)
         held.push_back(limiter.acquire());
 
@@ -199,33 +192,6 @@ TEST(RepoStatusLimiter, AFifthSummaryWaitsForAPermit) {
     for (int i = 0; i < 4; ++i)
         EXPECT_FALSE(call("repo_status", {{"path", "/nonexistent/orv"}}).ok);
     EXPECT_EQ(limiter.available(), 4u);
-}
-
-TEST(RepoStatusLimiter, WaitersAreServedInArrivalOrder) {
-    // Owned by the waiters too: the last of them may still be returning when the test ends.
-    struct Shared {
-        StatusLimiter limiter{1};
-        std::mutex mu;
-        std::vector<int> order;
-        std::promise<void> all_done;
-        std::atomic<int> finished{0};
-    };
-    auto s = std::make_shared<Shared>();
-    auto first = std::make_unique<StatusLimiter::Permit>(s->limiter.acquire());
-    for (int i = 0; i < 3; ++i) {
-        runtime::spawn_blocking([s, i] {
-            {
-                auto p = s->limiter.acquire();
-                std::lock_guard lock(s->mu);
-                s->order.push_back(i);
-            }
-            if (++s->finished == 3) s->all_done.set_value();
-        });
-        ASSERT_TRUE(eventually([&] { return s->limiter.waiting() == static_cast<std::size_t>(i + 1); }));
-    }
-    first.reset();
-    s->all_done.get_future().get();
-    EXPECT_EQ(s->order, (std::vector<int>{0, 1, 2}));
 }
 
 // The main paths through the real program's `call`: status, stage and commit, and a refusal.

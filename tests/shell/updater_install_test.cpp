@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/base64.hpp"
 #include "shell/updater_signature.hpp"
 #include "support/fake_http.hpp"
 #include "support/temp_dir.hpp"
@@ -21,14 +22,6 @@ using test::read_file;
 using test::TempDir;
 using test::TempHome;
 using test::write_file;
-
-std::string b64(std::string_view bytes) {
-    std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');
-    int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                            reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
-    out.resize(static_cast<std::size_t>(n));
-    return out;
-}
 
 // An Ed25519 key pair in the minisign file forms.
 struct SigningKey {
@@ -57,7 +50,7 @@ struct SigningKey {
         std::string raw(32, '\0');
         std::size_t len = raw.size();
         EVP_PKEY_get_raw_public_key(pkey.get(), reinterpret_cast<unsigned char*>(raw.data()), &len);
-        return "untrusted comment: minisign public key\n" + b64("Ed" + key_id + raw) + "\n";
+        return "untrusted comment: minisign public key\n" + base64::encode("Ed" + key_id + raw) + "\n";
     }
     // A signature file over `data`: prehashed ("ED") or over the data itself ("Ed").
     std::string signature_file(std::string_view data, bool prehashed = true,
@@ -70,8 +63,8 @@ struct SigningKey {
             message.assign(reinterpret_cast<char*>(digest), n);
         }
         const std::string sig = sign(message);
-        return "untrusted comment: signature\n" + b64((prehashed ? "ED" : "Ed") + key_id + sig) +
-               "\ntrusted comment: " + trusted + "\n" + b64(sign(sig + trusted)) + "\n";
+        return "untrusted comment: signature\n" + base64::encode((prehashed ? "ED" : "Ed") + key_id + sig) +
+               "\ntrusted comment: " + trusted + "\n" + base64::encode(sign(sig + trusted)) + "\n";
     }
 };
 
@@ -83,9 +76,9 @@ TEST(UpdateSignature, OnlyTheKeysOwnSignatureOverTheseBytesHolds) {
     EXPECT_TRUE(verify_minisign(data, key.signature_file(data), *pub));
     EXPECT_TRUE(verify_minisign(data, key.signature_file(data, false), *pub));
     // The configuration and release documents carry both files as Base64 of their text.
-    auto pub64 = parse_minisign_public_key(b64(key.public_file()));
+    auto pub64 = parse_minisign_public_key(base64::encode(key.public_file()));
     ASSERT_TRUE(pub64);
-    EXPECT_TRUE(verify_minisign(data, b64(key.signature_file(data)), *pub64));
+    EXPECT_TRUE(verify_minisign(data, base64::encode(key.signature_file(data)), *pub64));
 
     SigningKey other;
     SigningKey same_id_other_key;
@@ -128,7 +121,7 @@ TEST(UpdateDownload, ASignedArtifactIsInstalledAndAnythingElseIsRefusedBeforeWri
     TempHome home;
     UpdateServer server;
     SigningKey key;
-    const std::string pubkey = b64(key.public_file());
+    const std::string pubkey = base64::encode(key.public_file());
 
     TempDir dir;
     const fs::path target = dir / "orvane";
@@ -136,8 +129,8 @@ TEST(UpdateDownload, ASignedArtifactIsInstalledAndAnythingElseIsRefusedBeforeWri
     ::chmod(target.c_str(), 0750);
 
     std::size_t received = 0;
-    auto bytes = download_verified({server.http.url("/orvane"), b64(key.signature_file(server.body))}, pubkey,
-                                   [&](std::size_t n) { received += n; });
+    auto bytes = download_verified({server.http.url("/orvane"), base64::encode(key.signature_file(server.body))},
+                                   pubkey, [&](std::size_t n) { received += n; });
     ASSERT_TRUE(bytes) << bytes.error().display();
     EXPECT_EQ(*bytes, server.body);
     EXPECT_EQ(received, server.body.size());
@@ -149,13 +142,15 @@ TEST(UpdateDownload, ASignedArtifactIsInstalledAndAnythingElseIsRefusedBeforeWri
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1) << "no leftovers";
 
     SigningKey stranger;
-    auto wrong = download_verified({server.http.url("/orvane"), b64(stranger.signature_file(server.body))}, pubkey);
+    auto wrong =
+        download_verified({server.http.url("/orvane"), base64::encode(stranger.signature_file(server.body))}, pubkey);
     ASSERT_FALSE(wrong);
     EXPECT_EQ(wrong.error().payload().rfind("the update's signature is not valid: ", 0), 0u);
-    auto unusable = download_verified({server.http.url("/orvane"), b64(key.signature_file(server.body))}, "");
+    auto unusable =
+        download_verified({server.http.url("/orvane"), base64::encode(key.signature_file(server.body))}, "");
     ASSERT_FALSE(unusable);
     EXPECT_EQ(unusable.error().payload().rfind("the update key is unusable: ", 0), 0u);
-    auto missing = download_verified({server.http.url("/gone"), b64(key.signature_file(""))}, pubkey);
+    auto missing = download_verified({server.http.url("/gone"), base64::encode(key.signature_file(""))}, pubkey);
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.error().payload(), "the update could not be downloaded: the server answered 404");
 }
@@ -183,7 +178,7 @@ TEST(UpdateDownload, TheRunningProgramIsReplacedOnlyWithARelease) {
                                {"platforms",
                                 {{platform,
                                   {{"url", server.http.url("/orvane")},
-                                   {"signature", b64(stranger.signature_file(server.body))}}}}}});
+                                   {"signature", base64::encode(stranger.signature_file(server.body))}}}}}});
     auto refused = download_and_install(app);
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error().payload().rfind("the update's signature is not valid: ", 0), 0u)

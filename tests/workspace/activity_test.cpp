@@ -1,3 +1,4 @@
+#include "core/dates.hpp"
 #include "workspace/activity.hpp"
 
 #include "commits.hpp"
@@ -128,9 +129,9 @@ TEST_F(ActivityTest, RecordedEventsComeThroughTheCommands) {
                                        {"summary", "pushed"},
                                        {"detail", "main"}}}}),
               Json(nullptr));
-    const std::int64_t before = now_ms();
+    const std::int64_t before = dates::unix_ms_now();
     auto feed = ok("activity_feed", {{"req", {{"hours", 1}, {"limit", 500}}}});
-    const std::int64_t after = now_ms();
+    const std::int64_t after = dates::unix_ms_now();
     // The window starts one hour before the moment the command read the clock.
     EXPECT_GE(feed["since_ts"].get<std::int64_t>(), before - 3'600'000);
     EXPECT_LE(feed["since_ts"].get<std::int64_t>(), after - 3'600'000);

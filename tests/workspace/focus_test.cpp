@@ -1,3 +1,4 @@
+#include "core/dates.hpp"
 #include "workspace/focus.hpp"
 
 #include "fixture.hpp"
@@ -9,7 +10,7 @@ using FocusTest = WorkspaceFixture;
 
 TEST_F(FocusTest, FocusIsSetClearedAndSurvivesARestart) {
     EXPECT_EQ(json::to_text(ok("focus_mode_get")), R"({"repo":null,"started_ts":null})");
-    const std::int64_t before = now_ms();
+    const std::int64_t before = dates::unix_ms_now();
     auto f = ok("focus_mode_set", {{"req", {{"repo", "/r"}}}});
     EXPECT_EQ(f["repo"], "/r");
     EXPECT_GE(f["started_ts"].get<std::int64_t>(), before);

@@ -1,10 +1,10 @@
+#include "core/dates.hpp"
 #include "workspace/notebook.hpp"
 
 #include <regex>
 
 #include "core/user_error.hpp"
 #include "fixture.hpp"
-#include "workspace/ids.hpp"
 
 namespace orv::workspace::test {
 namespace {
@@ -26,7 +26,7 @@ TEST_F(NotebookTest, TodosAreAddedTickedAndRemovedInOrder) {
     EXPECT_EQ(ok("repo_todo_list", {{"path", "/r"}}), Json::array());
     EXPECT_FALSE(file_json()["repo_meta"].contains("/r")) << "listing creates no record";
 
-    const std::int64_t before = now_ms();
+    const std::int64_t before = dates::unix_ms_now();
     auto a = ok("repo_todo_add", {{"path", "/r"}, {"body", " \n first \t"}});
     EXPECT_TRUE(is_id(a["id"], "todo"));
     EXPECT_EQ(a["body"], "first");
@@ -108,11 +108,12 @@ TEST_F(NotebookTest, BodiesAndPinsAreCheckedInOrder) {
 }
 
 TEST_F(NotebookTest, JournalEntriesKeepTheirDateAndEditBodiesAsGiven) {
-    const std::string today = utc_date(now_ms());
+    const std::string today = dates::iso_day(std::chrono::system_clock::now());
     auto e = ok("repo_journal_add", {{"path", "/r"}, {"body", " note "}});
     EXPECT_TRUE(is_id(e["id"], "j"));
     EXPECT_EQ(e["body"], "note");
-    EXPECT_TRUE(e["date"] == today || e["date"] == utc_date(now_ms())); // midnight may pass
+    EXPECT_TRUE(e["date"] == today ||
+                e["date"] == dates::iso_day(std::chrono::system_clock::now())); // midnight may pass
     EXPECT_EQ(e["updated_ts"], e["created_ts"]);
     EXPECT_EQ(
         ok("repo_journal_add", {{"path", "/r"}, {"body", "b"}, {"date", nullptr}})["date"].get<std::string>().size(),

@@ -1,3 +1,4 @@
+#include "core/dates.hpp"
 #include "workspace/notifications.hpp"
 
 #include "fixture.hpp"
@@ -11,7 +12,7 @@ using NotificationsTest = WorkspaceFixture;
 Json add_req(Json fields) { return {{"req", std::move(fields)}}; }
 
 TEST_F(NotificationsTest, AddingTrimsTheTitleAndStampsAFreshEntry) {
-    const std::int64_t before = now_ms();
+    const std::int64_t before = dates::unix_ms_now();
     auto n = ok("notification_add", add_req({{"kind", "info"}, {"title", "  Build done \n"}, {"link", "   "}}));
     EXPECT_EQ(n["id"].get<std::string>().size(), 38u);
     EXPECT_EQ(n["id"].get<std::string>().rfind("notif-", 0), 0u);
@@ -57,7 +58,7 @@ TEST_F(NotificationsTest, TitleAndBodyLimitsCountBytes) {
 }
 
 TEST_F(NotificationsTest, DismissalMarksListsAndPrunesAfterADay) {
-    const std::int64_t now = now_ms();
+    const std::int64_t now = dates::unix_ms_now();
     const std::int64_t hour = 3'600'000;
     write_file(file, R"({"notifications": [
         {"id": "old", "kind": "k", "title": "t", "body": "", "created_ts": 1, "dismissed_ts": )" +

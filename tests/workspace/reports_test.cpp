@@ -1,9 +1,9 @@
+#include "core/dates.hpp"
 #include "workspace/reports.hpp"
 
 #include "commits.hpp"
 #include "config/app_config.hpp"
 #include "fixture.hpp"
-#include "workspace/ids.hpp"
 
 namespace orv::workspace::test {
 namespace {
@@ -47,7 +47,8 @@ TEST_F(ReportsTest, TheStreakFileIsWrittenByTheFirstNote) {
     EXPECT_FALSE(fs::exists(streak));
     auto s = ok("streak_note_commit");
     const std::string today = s["last_commit_date"];
-    EXPECT_TRUE(today == utc_date(now_ms()) || today == utc_date(now_ms() - 60'000));
+    EXPECT_TRUE(today == dates::iso_day(std::chrono::system_clock::now()) ||
+                today == dates::iso_day(std::chrono::system_clock::now() - std::chrono::minutes(1)));
     EXPECT_EQ(read_file(streak), "{\n  \"current_streak_days\": 1,\n  \"longest_streak_days\": 1,\n"
                                  "  \"last_commit_date\": \"" +
                                      today + "\"\n}");
@@ -145,7 +146,7 @@ TEST_F(ReportsTest, TheCommandsReadTheConfiguredRepositories) {
     TempDir root;
     orv::test::git_in(root.path(), {"init", "-q", "-b", "main", "proj"});
     const fs::path proj = root.path() / "proj";
-    const std::int64_t now_secs = now_ms() / 1000;
+    const std::int64_t now_secs = dates::unix_ms_now() / 1000;
     orv::test::write_file(proj / "a.txt", "a");
     orv::test::git_in(proj, {"add", "-A"});
     // Dated ahead of every event the other tests recorded, so that it heads the feed.

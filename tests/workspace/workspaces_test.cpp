@@ -1,3 +1,4 @@
+#include "core/dates.hpp"
 #include "workspace/workspaces.hpp"
 
 #include "fixture.hpp"
@@ -28,7 +29,7 @@ TEST_F(WorkspacesTest, AFreshStoreListsTheActiveDefaultWorkspace) {
 }
 
 TEST_F(WorkspacesTest, SavingFillsDefaultsStampsTheTimeAndReplacesInPlace) {
-    const std::int64_t before = now_ms();
+    const std::int64_t before = dates::unix_ms_now();
     auto w = ok("workspace_save", save_req("work", " Work "));
     EXPECT_EQ(json::to_text(w),
               R"({"id":"work","name":" Work ","color":null,"icon":null,"included_repos":[],"tags_filter":[],)"

@@ -1,10 +1,10 @@
 import { useQueryClient } from '@tanstack/react-query';
 import { useEffect, useMemo, useRef, useState } from 'react';
+import { FolderField } from '../components/FolderField';
 import { Modal } from '../components/Overlay';
 import { client } from '../ipc/client';
 import { errorText, listenWhileMounted } from '../ipc/invoke';
 import { invalidateRepo, keys } from '../ipc/keys';
-import { shell } from '../ipc/shell';
 import { newLogId } from '../state/opLog';
 import { ui, useUi } from '../state/store';
 import { cloneTarget, folderNameFromUrl, isCloneUrl } from './names';
@@ -133,24 +133,7 @@ function CloneForm({ defaultDestination, defaultUrl }: { defaultDestination: str
           <input ref={urlRef} className="input" placeholder="https:// or git@" value={url} onChange={(e) => onUrl(e.target.value)} autoFocus />
         </label>
         {urlInvalid && <p className="text-xs text-status-behind">URL must start with http://, https://, git@, or ssh://</p>}
-        <div className="flex items-end gap-2">
-          <label className="flex flex-1 flex-col gap-1">
-            Destination parent
-            <input className="input" value={parent} onChange={(e) => setParent(e.target.value)} />
-          </label>
-          <button
-            type="button"
-            className="btn"
-            onClick={() =>
-              shell.pickFolder('Pick destination folder').then(
-                (p) => p && setParent(p),
-                () => undefined,
-              )
-            }
-          >
-            Browse
-          </button>
-        </div>
+        <FolderField label="Destination parent" value={parent} onChange={setParent} pickerTitle="Pick destination folder" />
         <label className="flex flex-col gap-1">
           Folder name
           <input

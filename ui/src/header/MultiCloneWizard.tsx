@@ -1,11 +1,11 @@
 import { useQueryClient } from '@tanstack/react-query';
 import { useState } from 'react';
 import { alert } from '../components/dialogs';
+import { FolderField } from '../components/FolderField';
 import { Modal } from '../components/Overlay';
 import { client } from '../ipc/client';
 import { errorText } from '../ipc/invoke';
 import { invalidateAllStatuses, keys } from '../ipc/keys';
-import { shell } from '../ipc/shell';
 import type { MultiCloneResult } from '../ipc/types';
 import { ui, useUi } from '../state/store';
 import { clampParallelism } from './names';
@@ -92,24 +92,12 @@ function Wizard() {
           </label>
         ) : step === 1 ? (
           <>
-            <div className="flex items-end gap-2">
-              <label className="flex flex-1 flex-col gap-1">
-                Destination parent
-                <input className="input" value={root} onChange={(e) => setRoot(e.target.value)} />
-              </label>
-              <button
-                type="button"
-                className="btn"
-                onClick={() =>
-                  shell.pickFolder().then(
-                    (p) => p && setRoot(p),
-                    (e) => alert('Folder picker failed.', errorText(e)),
-                  )
-                }
-              >
-                Browse
-              </button>
-            </div>
+            <FolderField
+              label="Destination parent"
+              value={root}
+              onChange={setRoot}
+              onPickError={(e) => alert('Folder picker failed.', errorText(e))}
+            />
             <label className="flex flex-col gap-1">
               Parallelism (1-8)
               <input

@@ -1,11 +1,11 @@
 import { useQueryClient } from '@tanstack/react-query';
 import { useEffect, useState } from 'react';
 import { alert } from '../components/dialogs';
+import { FolderField } from '../components/FolderField';
 import { Modal } from '../components/Overlay';
 import { client } from '../ipc/client';
 import { errorText } from '../ipc/invoke';
 import { keys } from '../ipc/keys';
-import { shell } from '../ipc/shell';
 import type { AiProvider } from '../ipc/types';
 import { onWindowEvent } from '../ipc/windowEvents';
 import { ui, useUi, type OrvMode } from '../state/store';
@@ -143,24 +143,7 @@ function Wizard({ onClose }: { onClose: () => void }) {
       {step === 1 && (
         <>
           <p className="text-sm text-text-muted">Point ORV at the folders that hold your repos. You can add more later.</p>
-          <div className="flex items-end gap-2">
-            <label className="flex flex-1 flex-col gap-1 text-sm">
-              Root folder
-              <input className="input" placeholder="/home/you/src" value={root} onChange={(e) => setRoot(e.target.value)} />
-            </label>
-            <button
-              type="button"
-              className="btn"
-              onClick={() =>
-                shell.pickFolder().then(
-                  (p) => p && setRoot(p),
-                  () => undefined,
-                )
-              }
-            >
-              Browse
-            </button>
-          </div>
+          <FolderField label="Root folder" value={root} onChange={setRoot} placeholder="/home/you/src" labelClassName="text-sm" />
           <fieldset className="flex flex-col gap-1 text-sm">
             <legend className="mb-1">How do you work?</legend>
             {MODES.map(([m, label]) => (
