@@ -133,8 +133,11 @@ void TsDeclarations::collect(const TypeOps& t, Direction d) {
     case ShapeKind::Record:
     case ShapeKind::Enum:
     case ShapeKind::Variant: {
-        auto [it, added] = named_.try_emplace(desc_of(s), Named{desc_of(s), s.kind, type_name_of(s)});
-        bool& seen = d == Direction::Read ? it->second.read : it->second.write;
+        Named& n = named_[desc_of(s)];
+        n.desc = desc_of(s);
+        n.kind = s.kind;
+        n.type_name = type_name_of(s);
+        bool& seen = d == Direction::Read ? n.read : n.write;
         if (seen) return;
         seen = true;
         if (s.record)

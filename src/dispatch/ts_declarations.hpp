@@ -37,8 +37,8 @@ public:
 
 private:
     struct Named {
-        const void* desc;
-        codec::ShapeKind kind;
+        const void* desc = nullptr;
+        codec::ShapeKind kind = codec::ShapeKind::Unknown;
         std::string_view type_name;
         bool read = false, write = false;
         std::string name;
