@@ -197,7 +197,6 @@ bool leaves_off(Presence p) { return p == Presence::Defaulted || p == Presence::
 bool decode_record(Reader& r, const RecordDesc& d, void* obj) {
     Reader::Form form;
     if (!r.open_struct(d.expecting, form)) return false;
-    auto* base = static_cast<unsigned char*>(obj);
 
     if (form == Reader::Form::Array) {
         size_t given = 0;
@@ -215,7 +214,7 @@ bool decode_record(Reader& r, const RecordDesc& d, void* obj) {
                 return r.fail(fmt::format("invalid length {}, expected {}", given, d.expecting_array));
             }
             r.push_index(k);
-            if (!f.ops->decode(r, base + f.offset)) return false;
+            if (!f.member.decode(r, obj)) return false;
             r.pop();
             ++given;
         }
@@ -242,7 +241,7 @@ bool decode_record(Reader& r, const RecordDesc& d, void* obj) {
         seen[static_cast<size_t>(k)] = true;
         if (!r.begin_value()) return false;
         r.push_key(key);
-        if (!f.ops->decode(r, base + f.offset)) return false;
+        if (!f.member.decode(r, obj)) return false;
         r.pop();
     }
     if (!r.close_map()) return false;
@@ -253,13 +252,11 @@ bool decode_record(Reader& r, const RecordDesc& d, void* obj) {
 }
 
 void encode_fields(const RecordDesc& d, const void* obj, Json& out) {
-    auto* base = static_cast<const unsigned char*>(obj);
     auto& o = out.get_ref<Json::object_t&>();
     for (const auto& f : d.fields) {
-        const void* m = base + f.offset;
-        if (f.skip_if_none && f.ops->is_none(m)) continue;
-        if (f.skip_if_empty && (f.ops->is_none(m) || f.ops->is_empty(m))) continue;
-        f.ops->encode(m, o.emplace_back(std::string(f.key), Json()).second);
+        if (f.skip_if_none && f.ops->is_none(f.member(obj))) continue;
+        if (f.skip_if_empty && (f.ops->is_none(f.member(obj)) || f.ops->is_empty(f.member(obj)))) continue;
+        f.member.encode(obj, o.emplace_back(std::string(f.key), Json()).second);
     }
 }
 

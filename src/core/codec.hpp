@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <limits>
 #include <map>
@@ -218,13 +219,52 @@ private:
 
 // ---------------------------------------------------------------- type operations
 
+struct TypeOps;
+struct RecordDesc;
+struct EnumDesc;
+struct VariantDesc;
+
+// What a type looks like as JSON, read from the same tables the codec decodes and encodes with,
+// so that another program (the interface's declarations) can be told every record's shape.
+enum class ShapeKind : std::uint8_t {
+    String,
+    Boolean,
+    Integer,
+    Float,
+    Any,  // any JSON value
+    Null, // the payload of a variant that carries nothing
+    Optional,
+    Array,
+    Map, // an object with string keys and values of one type
+    Record,
+    Enum,
+    Variant,
+    Unknown, // a codec of its own that describes nothing
+};
+
+struct Shape {
+    ShapeKind kind = ShapeKind::Unknown;
+    const TypeOps* element = nullptr; // Optional, Array, Map (the values)
+    const RecordDesc* record = nullptr;
+    const EnumDesc* enumeration = nullptr;
+    const VariantDesc* variant = nullptr;
+};
+
 struct TypeOps {
     bool (*decode)(Reader&, void* out);
     void (*encode)(const void* in, Json& out);
     bool (*is_none)(const void*);  // optionals only
     bool (*is_empty)(const void*); // strings and collections only
     bool optional;
+    Shape (*shape)();
 };
+
+// The C++ name of a type with its namespaces ("orv::git::LogEntry"), as the compiler spells it.
+template <class T> constexpr std::string_view qualified_name() {
+    std::string_view p = __PRETTY_FUNCTION__;
+    auto begin = p.find("T = ") + 4;
+    return p.substr(begin, p.find_first_of(";]", begin) - begin);
+}
 
 template <class T, class = void>
 struct Codec; // specialised below, or found through orv_record_desc / orv_enum_desc / orv_variant_desc
@@ -244,10 +284,49 @@ enum class Presence : std::uint8_t {
     OptionalDefaulted, // optional, and the array form may leave it off
 };
 
+// Where a field lives in its record: the field's pointer to member, kept as plain bytes beside
+// the functions that know the member's type and apply it to a record. Decoding and encoding
+// call the member's codec directly, one indirect call per field.
+class MemberRef {
+public:
+    template <class T, class M> static MemberRef of(M T::*mp) {
+        static_assert(sizeof(mp) <= sizeof(Bytes) && std::is_trivially_copyable_v<M T::*>);
+        MemberRef m;
+        std::memcpy(m.bytes_, &mp, sizeof(mp));
+        m.apply_ = [](const Bytes& b, void* record) -> void* { return &(static_cast<T*>(record)->*get<T, M>(b)); };
+        m.decode_ = [](const Bytes& b, Reader& r, void* record) {
+            return decode_into(r, static_cast<T*>(record)->*get<T, M>(b));
+        };
+        m.encode_ = [](const Bytes& b, const void* record, Json& out) {
+            encode_into(static_cast<const T*>(record)->*get<T, M>(b), out);
+        };
+        return m;
+    }
+
+    void* operator()(void* record) const { return apply_(bytes_, record); }
+    // Reads only: the member is reached without writing to the record.
+    const void* operator()(const void* record) const { return apply_(bytes_, const_cast<void*>(record)); }
+    bool decode(Reader& r, void* record) const { return decode_(bytes_, r, record); }
+    void encode(const void* record, Json& out) const { encode_(bytes_, record, out); }
+
+private:
+    using Bytes = unsigned char[2 * sizeof(void*)];
+    template <class T, class M> static M T::*get(const Bytes& b) {
+        M T::*p;
+        std::memcpy(&p, b, sizeof(p));
+        return p;
+    }
+
+    Bytes bytes_ = {};
+    void* (*apply_)(const Bytes&, void*) = nullptr;
+    bool (*decode_)(const Bytes&, Reader&, void*) = nullptr;
+    void (*encode_)(const Bytes&, const void*, Json&) = nullptr;
+};
+
 struct FieldDesc {
     std::string_view key;
     const TypeOps* ops;
-    std::size_t offset;
+    MemberRef member;
     Presence presence;
     bool skip_if_none = false;
     bool skip_if_empty = false;
@@ -256,6 +335,7 @@ struct FieldDesc {
 
 struct RecordDesc {
     std::string_view name;
+    std::string_view type_name;  // the C++ type, qualified
     std::string expecting;       // "struct Name"
     std::string expecting_array; // "struct Name with N elements"
     std::vector<FieldDesc> fields;
@@ -267,13 +347,6 @@ bool decode_record(Reader& r, const RecordDesc& d, void* obj);
 void encode_record(const RecordDesc& d, const void* obj, Json& out);
 // The fields only, appended to an existing object (internally tagged enumerations).
 void encode_fields(const RecordDesc& d, const void* obj, Json& out);
-
-template <class T, class M> std::size_t member_offset(M T::*mp) {
-    alignas(T) unsigned char buf[sizeof(T)];
-    auto* base = reinterpret_cast<const T*>(buf);
-    return static_cast<std::size_t>(reinterpret_cast<const unsigned char*>(&(base->*mp)) -
-                                    reinterpret_cast<const unsigned char*>(base));
-}
 
 template <class T> struct is_optional : std::false_type {};
 template <class T> struct is_optional<std::optional<T>> : std::true_type {};
@@ -307,7 +380,7 @@ inline DenyUnknownFields deny_unknown_fields() { return {}; }
 
 template <class T, class M> FieldSpec<T> field(std::string_view key, M T::*mp) {
     const TypeOps& o = ops<M>();
-    return FieldSpec<T>{FieldDesc{key, &o, member_offset(mp), o.optional ? Presence::Optional : Presence::Required}};
+    return FieldSpec<T>{FieldDesc{key, &o, MemberRef::of(mp), o.optional ? Presence::Optional : Presence::Required}};
 }
 
 namespace detail {
@@ -319,6 +392,7 @@ void finish(RecordDesc& d);
 template <class T, class... Specs> RecordDesc make_record(std::string_view name, Specs&&... specs) {
     RecordDesc d;
     d.name = name;
+    d.type_name = qualified_name<T>();
     (detail::add<T>(d, std::forward<Specs>(specs)), ...);
     detail::finish(d);
     return d;
@@ -328,6 +402,7 @@ template <class T, class... Specs> RecordDesc make_record(std::string_view name,
 
 struct EnumDesc {
     std::string_view name;
+    std::string_view type_name;          // the C++ type, qualified
     std::vector<std::string_view> names; // declaration order
     std::vector<std::int64_t> values;
     int find(std::string_view n) const;
@@ -345,6 +420,7 @@ template <class E> struct EnumEntry {
 template <class E> EnumDesc make_enum(std::string_view name, std::initializer_list<EnumEntry<E>> entries) {
     EnumDesc d;
     d.name = name;
+    d.type_name = qualified_name<E>();
     for (const auto& e : entries) {
         d.names.push_back(e.name);
         d.values.push_back(static_cast<std::int64_t>(e.value));
@@ -370,6 +446,7 @@ struct VariantAlt {
 
 struct VariantDesc {
     std::string_view name;
+    std::string_view type_name; // the C++ type, qualified
     Tagging tagging = Tagging::External;
     std::string_view tag;     // internal and adjacent
     std::string_view content; // adjacent
@@ -402,6 +479,7 @@ VariantDesc make_variant_impl(std::string_view name, TaggingSpec t, std::initial
                               std::index_sequence<I...>) {
     VariantDesc d;
     d.name = name;
+    d.type_name = qualified_name<V>();
     d.tagging = t.tagging;
     d.tag = t.tag;
     d.content = t.content;
@@ -464,11 +542,13 @@ template <class T> Json encode(const T& v) {
 template <> struct Codec<std::string> {
     static bool decode(Reader& r, std::string& v) { return r.string(v, "a string"); }
     static void encode(const std::string& v, Json& out) { out = v; }
+    static Shape shape() { return {ShapeKind::String}; }
 };
 
 template <> struct Codec<bool> {
     static bool decode(Reader& r, bool& v) { return r.boolean(v); }
     static void encode(bool v, Json& out) { out = v; }
+    static Shape shape() { return {ShapeKind::Boolean}; }
 };
 
 bool decode_integer(Reader& r, bool is_signed, std::int64_t min, std::uint64_t max, std::string_view name,
@@ -512,11 +592,13 @@ template <class T> struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !st
         else
             out = static_cast<std::uint64_t>(v);
     }
+    static Shape shape() { return {ShapeKind::Integer}; }
 };
 
 template <> struct Codec<double> {
     static bool decode(Reader& r, double& v) { return decode_float(r, "f64", v); }
     static void encode(double v, Json& out);
+    static Shape shape() { return {ShapeKind::Float}; }
 };
 
 template <> struct Codec<float> {
@@ -527,16 +609,19 @@ template <> struct Codec<float> {
         return true;
     }
     static void encode(float v, Json& out);
+    static Shape shape() { return {ShapeKind::Float}; }
 };
 
 template <> struct Codec<Json> {
     static bool decode(Reader& r, Json& v) { return r.value(v); }
     static void encode(const Json& v, Json& out) { out = v; }
+    static Shape shape() { return {ShapeKind::Any}; }
 };
 
 template <> struct Codec<Unit> {
     static bool decode(Reader& r, Unit&) { return r.unit(); }
     static void encode(const Unit&, Json& out) { out = nullptr; }
+    static Shape shape() { return {ShapeKind::Null}; }
 };
 
 template <class T> struct Codec<std::optional<T>> {
@@ -555,6 +640,7 @@ template <class T> struct Codec<std::optional<T>> {
         else
             out = nullptr;
     }
+    static Shape shape() { return {ShapeKind::Optional, &ops<T>()}; }
 };
 
 template <class T> struct Codec<std::vector<T>> {
@@ -578,6 +664,7 @@ template <class T> struct Codec<std::vector<T>> {
         for (const auto& e : v)
             encode_into(e, a.emplace_back());
     }
+    static Shape shape() { return {ShapeKind::Array, &ops<T>()}; }
 };
 
 template <class Map> struct MapCodec {
@@ -604,6 +691,7 @@ template <class Map> struct MapCodec {
         for (const auto& [k, e] : v)
             encode_into(e, o.emplace_back(k, Json()).second);
     }
+    static Shape shape() { return {ShapeKind::Map, &ops<typename Map::mapped_type>()}; }
 };
 
 template <class T> struct Codec<std::map<std::string, T>> : MapCodec<std::map<std::string, T>> {};
@@ -616,6 +704,7 @@ template <class T> struct Codec<T, std::enable_if_t<has_record_desc<T>::value>> 
     static void encode(const T& v, Json& out) {
         encode_record(orv_record_desc(static_cast<const T*>(nullptr)), &v, out);
     }
+    static Shape shape() { return {ShapeKind::Record, nullptr, &orv_record_desc(static_cast<const T*>(nullptr))}; }
 };
 
 template <class T, class = void> struct has_enum_desc : std::false_type {};
@@ -634,6 +723,7 @@ template <class T> struct Codec<T, std::enable_if_t<std::is_enum_v<T> && has_enu
         int k = d.find_value(static_cast<std::int64_t>(v));
         out = k >= 0 ? Json(std::string(d.names[static_cast<std::size_t>(k)])) : Json();
     }
+    static Shape shape() { return {ShapeKind::Enum, nullptr, nullptr, &orv_enum_desc(static_cast<const T*>(nullptr))}; }
 };
 
 template <class T, class = void> struct has_variant_desc : std::false_type {};
@@ -646,6 +736,9 @@ template <class T> struct Codec<T, std::enable_if_t<has_variant_desc<T>::value>>
     }
     static void encode(const T& v, Json& out) {
         encode_variant(orv_variant_desc(static_cast<const T*>(nullptr)), &v, out);
+    }
+    static Shape shape() {
+        return {ShapeKind::Variant, nullptr, nullptr, nullptr, &orv_variant_desc(static_cast<const T*>(nullptr))};
     }
 };
 
@@ -666,6 +759,12 @@ template <class T> const TypeOps& ops() {
                 return false;
         },
         is_optional<T>::value,
+        []() -> Shape {
+            if constexpr (requires { Codec<T>::shape(); })
+                return Codec<T>::shape();
+            else
+                return {};
+        },
     };
     return o;
 }

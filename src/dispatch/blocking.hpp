@@ -1,36 +1,23 @@
 #pragma once
-// Encoding a command body's value as the answer, on the blocking pool where the body blocks
-// (libgit2, files and child processes).
+// Command bodies that block (libgit2, files and child processes) run on the blocking pool.
 
-#include <type_traits>
 #include <utility>
 
-#include "core/codec.hpp"
-#include "core/error.hpp"
-#include "core/json.hpp"
 #include "runtime/runtime.hpp"
 
 namespace orv::dispatch {
 
-// A command's answer: null for a Result<void>, the error of a failed Result, else the value
-// encoded.
-template <class T> Result<Json> encode_result(Result<T> r) {
-    if (!r) return fail(std::move(r).error());
-    if constexpr (std::is_void_v<T>)
-        return Json(nullptr);
-    else
-        return codec::encode(*r);
-}
+namespace detail {
+template <auto F, class Sig = decltype(F)> struct OnBlocking;
+template <auto F, class R, class... P> struct OnBlocking<F, R (*)(P...)> {
+    static R run(P... p) {
+        return runtime::block_on([&]() -> R { return F(std::forward<P>(p)...); });
+    }
+};
+} // namespace detail
 
-// As encode_result, for a body run on the blocking pool; a body may also give a plain value.
-template <class F> Result<Json> encode_blocking(F&& body) {
-    return runtime::block_on([&]() -> Result<Json> {
-        auto r = body();
-        if constexpr (requires { r.has_value(); })
-            return encode_result(std::move(r));
-        else
-            return codec::encode(r);
-    });
-}
+// F with the same parameters and result, run on the blocking pool while the caller waits:
+// command<blocking<repo::repo_fetch_run>, "path">(...).
+template <auto F> constexpr auto blocking = &detail::OnBlocking<F>::run;
 
 } // namespace orv::dispatch

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/codec.hpp"
 #include "core/error.hpp"
@@ -72,12 +73,23 @@ struct Ctx {
 
 using Handler = Result<Json> (*)(Ctx& ctx, const Args& args);
 
+// What a command takes and answers, for the interface's declarations.
+struct ArgShape {
+    std::string_view key;
+    const codec::TypeOps* type;
+};
+struct CommandShape {
+    std::vector<ArgShape> args; // in the order they are taken out
+    const codec::TypeOps* answer;
+};
+
 struct CommandEntry {
     std::string_view name;
     std::uint8_t subsystem;
     RunMode mode;
     ErrorText errors;
     Handler handler;
+    CommandShape (*shape)() = nullptr; // typed commands (dispatch/typed.hpp)
 };
 
 } // namespace orv::dispatch

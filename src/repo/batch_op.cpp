@@ -46,7 +46,6 @@ bool read_kind(Reader& r, std::size_t& k) {
 // The fields of the chosen kind from the buffered keys, in the order they came: a repeated field
 // is refused, unknown keys are skipped, the first missing field in declaration order is named.
 bool decode_fields(Reader& r, const RecordDesc& d, void* obj, const std::vector<std::pair<std::string, Json>>& keys) {
-    auto* base = static_cast<unsigned char*>(obj);
     std::vector<bool> seen(d.fields.size(), false);
     for (const auto& [key, value] : keys) {
         int k = d.find(key);
@@ -55,7 +54,7 @@ bool decode_fields(Reader& r, const RecordDesc& d, void* obj, const std::vector<
         if (seen[static_cast<std::size_t>(k)]) return r.fail(fmt::format("duplicate field `{}`", f.key));
         seen[static_cast<std::size_t>(k)] = true;
         codec::ValueReader sub(value);
-        if (!f.ops->decode(sub, base + f.offset)) return r.fail(sub.error().message);
+        if (!f.member.decode(sub, obj)) return r.fail(sub.error().message);
     }
     for (std::size_t k = 0; k < d.fields.size(); ++k)
         if (!seen[k]) return r.fail(fmt::format("missing field `{}`", d.fields[k].key));
@@ -146,3 +145,31 @@ void batch_op_encode(const BatchOp& op, Json& out) {
 }
 
 } // namespace orv::repo
+
+namespace orv::codec {
+
+// Described as the internally tagged enumeration it reads as; the description never decodes.
+Shape Codec<repo::BatchOp, void>::shape() {
+    static const VariantDesc d = [] {
+        VariantDesc v;
+        v.name = "BatchOp";
+        v.type_name = qualified_name<repo::BatchOp>();
+        v.tagging = Tagging::Internal;
+        v.tag = "kind";
+        auto alt = [&]<std::size_t K>(std::integral_constant<std::size_t, K>) {
+            using A = std::variant_alternative_t<K, repo::BatchOp::variant_type>;
+            if constexpr (has_record_desc<A>::value)
+                v.alts.push_back({repo::kBatchOpKinds[K], &ops<A>(), repo::desc_of<A>(), false, nullptr, nullptr});
+            else
+                v.alts.push_back({repo::kBatchOpKinds[K], &ops<Unit>(), nullptr, true, nullptr, nullptr});
+        };
+        auto all = [&]<std::size_t... K>(std::index_sequence<K...>) {
+            (alt(std::integral_constant<std::size_t, K>{}), ...);
+        };
+        all(std::make_index_sequence<std::variant_size_v<repo::BatchOp::variant_type>>{});
+        return v;
+    }();
+    return {ShapeKind::Variant, nullptr, nullptr, nullptr, &d};
+}
+
+} // namespace orv::codec

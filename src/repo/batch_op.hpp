@@ -74,5 +74,6 @@ namespace orv::codec {
 template <> struct Codec<repo::BatchOp, void> {
     static bool decode(Reader& r, repo::BatchOp& v) { return repo::batch_op_decode(r, v); }
     static void encode(const repo::BatchOp& v, Json& out) { repo::batch_op_encode(v, out); }
+    static Shape shape();
 };
 } // namespace orv::codec

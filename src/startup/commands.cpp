@@ -1,7 +1,10 @@
 // Commands owned by start-up.
 #include "dispatch/command.hpp"
+#include "dispatch/typed.hpp"
 
+#include <optional>
 #include <span>
+#include <string>
 
 #include "config/autostart.hpp"
 #include "startup/updater_trace.hpp"
@@ -9,24 +12,21 @@
 namespace orv::dispatch {
 namespace {
 
-Result<Json> distribution_channel(Ctx&, const Args&) { return Json("direct"); }
+std::string distribution_channel() { return "direct"; }
 
-Result<Json> autostart_status(Ctx&, const Args&) {
+Result<bool> autostart_status() {
     auto enabled = config::autostart_is_enabled();
     if (!enabled) return fail(AppError::other(enabled.error().display()));
-    return Json(*enabled);
+    return *enabled;
 }
 
-Result<Json> updater_trace(Ctx&, const Args& args) {
-    auto message = ORV_TRY(args.get<std::string>("message"));
+Result<void> updater_trace(const std::string& message) {
     startup::updater_trace_log(message);
-    return Json(nullptr);
+    return {};
 }
 
-Result<Json> prepare_windows_update_relaunch(Ctx&, const Args& args) {
-    auto version = ORV_TRY(args.get<std::optional<std::string>>("version"));
-    ORV_TRY(startup::prepare_update_relaunch(version));
-    return Json(nullptr);
+Result<void> prepare_windows_update_relaunch(const std::optional<std::string>& version) {
+    return startup::prepare_update_relaunch(version);
 }
 
 constexpr auto T = RunMode::Task;
@@ -34,10 +34,10 @@ constexpr auto I = RunMode::Inline;
 constexpr auto P = ErrorText::Plain;
 
 const CommandEntry kCommands[] = {
-    {"autostart_status", 1, T, P, autostart_status},
-    {"distribution_channel", 1, I, P, distribution_channel},
-    {"prepare_windows_update_relaunch", 1, I, P, prepare_windows_update_relaunch},
-    {"updater_trace", 1, I, P, updater_trace},
+    command<autostart_status>("autostart_status", 1, T, P),
+    command<distribution_channel>("distribution_channel", 1, I, P),
+    command<prepare_windows_update_relaunch, "version">("prepare_windows_update_relaunch", 1, I, P),
+    command<updater_trace, "message">("updater_trace", 1, I, P),
 };
 
 } // namespace

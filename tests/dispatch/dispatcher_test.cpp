@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "dispatch/typed.hpp"
 #include "runtime/runtime.hpp"
 
 namespace orv::dispatch {
@@ -86,12 +87,19 @@ Result<Json> echo_path(Ctx&, const Args& a) {
     return Json::array({path, depth ? Json(*depth) : Json()});
 }
 
+// The same command from a typed function: its arguments are taken out alike.
+Result<Json> echo_typed(const std::string& path, std::optional<std::uint32_t> depth) {
+    return Json::array({path, depth ? Json(*depth) : Json()});
+}
+
 Result<Json> fails_with_url(Ctx&, const Args&) {
     return fail(AppError::git("failed to connect to https://host/repo.git: timeout"));
 }
 
 TEST(Dispatcher, ArgumentFailuresAnswerTheirWrappedTextBeforeTheBodyRuns) {
-    const CommandEntry echo{"repo_status", 5, RunMode::Task, ErrorText::Redacted, echo_path};
+    const CommandEntry hand_written{"repo_status", 5, RunMode::Task, ErrorText::Redacted, echo_path};
+    const CommandEntry typed =
+        command<echo_typed, "path", "depth">("repo_status", 5, RunMode::Task, ErrorText::Redacted);
     shell::AppHandle app;
     struct Case {
         Json payload;
@@ -111,14 +119,16 @@ TEST(Dispatcher, ArgumentFailuresAnswerTheirWrappedTextBeforeTheBodyRuns) {
          "invalid args `path` for command `repo_status`: command repo_status expected a value for key path but the IPC "
          "call used a bytes payload"},
     };
-    for (const auto& c : cases) {
-        auto r = run_command(echo, c.payload, c.raw, app);
-        EXPECT_FALSE(r.ok);
-        EXPECT_EQ(r.value, Json(c.answer));
+    for (const auto* echo : {&hand_written, &typed}) {
+        for (const auto& c : cases) {
+            auto r = run_command(*echo, c.payload, c.raw, app);
+            EXPECT_FALSE(r.ok);
+            EXPECT_EQ(r.value, Json(c.answer));
+        }
+        auto ok = run_command(*echo, Json{{"path", "/r"}, {"depth", nullptr}, {"extra", 1}}, false, app);
+        EXPECT_TRUE(ok.ok);
+        EXPECT_EQ(json::to_text(ok.value), R"(["/r",null])");
     }
-    auto ok = run_command(echo, Json{{"path", "/r"}, {"depth", nullptr}, {"extra", 1}}, false, app);
-    EXPECT_TRUE(ok.ok);
-    EXPECT_EQ(json::to_text(ok.value), R"(["/r",null])");
 }
 
 TEST(Dispatcher, BodyErrorsAreRedactedOrPlainAsTheEntrySays) {

@@ -9,7 +9,7 @@ import { onWindowEvent } from '../ipc/windowEvents';
 import { setToggle, useToggles } from '../palette/toggles';
 import { useRepos } from '../state/repoData';
 import { readJson, storageKeys, writeKey } from '../state/storage';
-import type { RepoInfo } from '../ipc/types';
+import type { DiscoveredRepo } from '../ipc/types';
 
 export function dirtyCount(d: { staged: number; unstaged: number; untracked: number; conflicted: number }): number {
   return d.staged + d.unstaged + d.untracked + d.conflicted;
@@ -53,7 +53,7 @@ function SplitView() {
   );
 }
 
-function Picker({ label, value, repos, onChange }: { label: string; value: string; repos: RepoInfo[]; onChange: (v: string) => void }) {
+function Picker({ label, value, repos, onChange }: { label: string; value: string; repos: DiscoveredRepo[]; onChange: (v: string) => void }) {
   return (
     <label className="flex items-center gap-1 text-xs">
       {label}
@@ -69,7 +69,7 @@ function Picker({ label, value, repos, onChange }: { label: string; value: strin
   );
 }
 
-function Pane({ path, repos }: { path: string; repos: RepoInfo[] }) {
+function Pane({ path, repos }: { path: string; repos: DiscoveredRepo[] }) {
   const status = useQuery({
     queryKey: keys.status(path),
     queryFn: () => client.repoStatus(path),

@@ -97,7 +97,8 @@ function Wizard({ onClose }: { onClose: () => void }) {
   const finish = async () => {
     setSaving(true);
     try {
-      const base = config ?? { roots: [], extra_paths: [], max_depth: 3 };
+      // Every setting the back end requires comes from its own configuration, never a partial copy.
+      const base = config ?? (await client.loadConfig());
       const next = { ...base, roots: withRoot(base.roots ?? [], root.trim()) };
       await client.saveConfig(next);
       ui().set({ config: next });

@@ -119,7 +119,7 @@ describe('routeDeepLink', () => {
   });
 
   it('invalidates the status and files of a pulled repository only', async () => {
-    const h = harness({ repoPull: async () => ({ stdout: '', stderr: '', exit_code: 0 }) });
+    const h = harness({ repoPull: async () => ({ stdout: '', stderr: '', exit_code: 0, command: 'git pull' }) });
     h.qc.setQueryData(['status', '/r'], 1);
     h.qc.setQueryData(['status', '/other'], 1);
     h.qc.setQueryData(['files', '/r'], 1);
@@ -129,7 +129,7 @@ describe('routeDeepLink', () => {
   });
 
   it('shows the worktree list, or the hint when there is none', async () => {
-    const h = harness({ repoRunRaw: async () => ({ stdout: '  \n', stderr: '', exit_code: 0 }) });
+    const h = harness({ repoRunRaw: async () => ({ stdout: '  \n', stderr: '', exit_code: 0, command: 'git worktree list' }) });
     await routeDeepLink('orv://worktrees?path=/r', h.deps);
     expect(h.calls.at(-1)).toBe(
       'alert Worktrees | No additional worktrees. Use `git worktree add` from a terminal to create one.\n\nA full Worktrees management view is on the roadmap.',

@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { explainVerb } from '../palette/verbs';
-import { invoke, listenWhileMounted, setTransport } from './invoke';
+import { call, listenWhileMounted, setTransport } from './invoke';
 import { bridgeTransport, type EventHandler, type Transport } from './transport';
 
 afterEach(() => {
@@ -17,8 +17,8 @@ describe('bridge transport', () => {
     });
     vi.stubGlobal('fetch', fetchMock);
     setTransport(bridgeTransport('', () => 'launch-token'));
-    await expect(invoke('distribution_channel')).resolves.toBe('direct');
-    await expect(invoke('repo_status', { path: '/r' })).rejects.toThrow('Command repo_status not found');
+    await expect(call('distribution_channel')).resolves.toBe('direct');
+    await expect(call('repo_status', { path: '/r' })).rejects.toThrow('Command repo_status not found');
     expect(fetchMock.mock.calls[1][0]).toBe('/invoke');
     expect(JSON.parse(String(fetchMock.mock.calls[1][1].body))).toEqual({ cmd: 'repo_status', args: { path: '/r' } });
     // The token travels in a header and never as a credential the browser would add elsewhere.
@@ -45,7 +45,7 @@ describe('bridge transport', () => {
   it('turns a refused request into its text', async () => {
     vi.stubGlobal('fetch', async () => new Response('Forbidden', { status: 403 }));
     setTransport(bridgeTransport());
-    await expect(invoke('load_config')).rejects.toThrow('Forbidden');
+    await expect(call('load_config')).rejects.toThrow('Forbidden');
   });
 });
 

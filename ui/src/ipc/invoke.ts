@@ -1,3 +1,5 @@
+import type { Commands } from './generated/commands';
+import type { PendingCommands } from './pending-commands';
 import { bridgeTransport, CommandError, type EventHandler, type Transport } from './transport';
 
 export { CommandError };
@@ -15,12 +17,23 @@ export function setTransport(t: Transport | null): void {
   transport = t;
 }
 
-export interface InvokeOptions {
-  headers?: Record<string, string>;
+// Every command the interface may call: the back end's table as its build describes it, and the
+// commands whose back end is not built yet.
+type Known = Commands & PendingCommands;
+export type CommandName = keyof Known;
+export type ArgsOf<K extends CommandName> = Known[K]['args'];
+export type AnswerOf<K extends CommandName> = Known[K]['answer'];
+
+// A command without required arguments may be called without an argument object.
+type ArgsParam<K extends CommandName> = Record<string, never> extends ArgsOf<K> ? [args?: ArgsOf<K>] : [args: ArgsOf<K>];
+
+// The one door to the back end's commands: a name of the table and its typed argument object.
+export function call<K extends CommandName>(cmd: K, ...args: ArgsParam<K>): Promise<AnswerOf<K>> {
+  return current().invoke(cmd, (args[0] ?? {}) as Record<string, unknown>) as Promise<AnswerOf<K>>;
 }
 
-// The one door to the back end: a command name and its camelCase argument object.
-export function invoke<T = unknown>(cmd: string, args: Record<string, unknown> = {}, _options?: InvokeOptions): Promise<T> {
+// The shell's own plugin commands ("plugin:<plugin>|<command>"), which are not in the table.
+export function invokePlugin<T = unknown>(cmd: `plugin:${string}`, args: Record<string, unknown> = {}): Promise<T> {
   return current().invoke(cmd, args) as Promise<T>;
 }
 

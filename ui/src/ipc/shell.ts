@@ -1,9 +1,9 @@
 // The application shell's own facilities, reached as plugin commands through the same door as
 // every other command ("plugin:<plugin>|<command>"); the program's permission tables decide
 // which of them the page may call.
-import { invoke } from './invoke';
+import { invokePlugin } from './invoke';
 
-const plugin = <T>(name: string, args: Record<string, unknown> = {}) => invoke<T>(`plugin:${name}`, args);
+const plugin = <T>(name: string, args: Record<string, unknown> = {}) => invokePlugin<T>(`plugin:${name}`, args);
 
 export const shell = {
   appVersion: () => plugin<string>('app|version'),

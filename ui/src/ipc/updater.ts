@@ -1,6 +1,6 @@
 // The updater client, loaded only when the update check runs. It talks to the shell's updater
 // through its plugin commands; download progress arrives as `updater://progress` events.
-import { invoke, listen } from './invoke';
+import { invokePlugin, listen } from './invoke';
 
 export interface UpdateInfo {
   version: string;
@@ -15,7 +15,7 @@ export interface DownloadProgress {
 }
 
 export async function checkForUpdate(): Promise<UpdateInfo | null> {
-  const answer = await invoke<UpdateInfo | null>('plugin:updater|check');
+  const answer = await invokePlugin<UpdateInfo | null>('plugin:updater|check');
   return answer && typeof answer === 'object' && answer.version ? answer : null;
 }
 
@@ -29,7 +29,7 @@ export async function downloadAndInstall(onProgress: (p: DownloadProgress) => vo
     onProgress({ received, total });
   }).catch(() => () => undefined);
   try {
-    await invoke('plugin:updater|download_and_install');
+    await invokePlugin('plugin:updater|download_and_install');
   } finally {
     unlisten();
   }

@@ -4,13 +4,13 @@ import { client } from '../ipc/client';
 import { errorText } from '../ipc/invoke';
 import { invalidateAllStatuses, keys } from '../ipc/keys';
 import { copyText } from '../ipc/shell';
-import type { BatchOp, RepoInfo, StandupCommit } from '../ipc/types';
+import type { BatchOp, DiscoveredRepo, StandupCommit } from '../ipc/types';
 import { openTabNextFrame, sendWindowEvent } from '../ipc/windowEvents';
 import { ui } from '../state/store';
 import type { PaletteActions } from './entries';
 
 // A batch over every known repository: the progress card and the log follow the events.
-export async function startBatch(qc: QueryClient, repos: RepoInfo[], label: string, op: BatchOp): Promise<void> {
+export async function startBatch(qc: QueryClient, repos: DiscoveredRepo[], label: string, op: BatchOp): Promise<void> {
   if (!repos.length) return;
   const s = ui();
   s.startBatch(label, repos.length);
@@ -60,7 +60,7 @@ async function setFocus(qc: QueryClient, repo: string | null): Promise<void> {
   await qc.invalidateQueries({ queryKey: keys.focusMode() });
 }
 
-export function paletteActions(qc: QueryClient, repos: RepoInfo[]): PaletteActions {
+export function paletteActions(qc: QueryClient, repos: DiscoveredRepo[]): PaletteActions {
   return {
     go: (route) => ui().setShellRoute(route),
     batch: (label, op) => void startBatch(qc, repos, label, op),

@@ -2,7 +2,7 @@ import { describe, expect, it, vi } from 'vitest';
 import { buildEntries, filterEntries, GROUP_ORDER, type PaletteActions } from './entries';
 
 const actions = new Proxy({}, { get: () => vi.fn() }) as PaletteActions;
-const repos = (n: number) => Array.from({ length: n }, (_, i) => ({ path: `/src/r${i}`, name: `repo-${i}` }));
+const repos = (n: number) => Array.from({ length: n }, (_, i) => ({ path: `/src/r${i}`, name: `repo-${i}`, parent: '/src' }));
 
 describe('palette ranking', () => {
   it('shows the 24 fixed entries and the first 56 repositories without a query', () => {

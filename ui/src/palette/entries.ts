@@ -1,4 +1,4 @@
-import type { BatchOp, RepoInfo } from '../ipc/types';
+import type { BatchOp, DiscoveredRepo } from '../ipc/types';
 import { ROUTE_LABELS, ROUTES, type Route } from '../state/routes';
 
 export type PaletteGroup = 'Navigation' | 'Fleet' | 'Repos' | 'Workbench' | 'Settings' | 'AI';
@@ -38,7 +38,7 @@ export interface PaletteActions {
 }
 
 export interface PaletteContext {
-  repos: RepoInfo[];
+  repos: DiscoveredRepo[];
   selectedRepo: string | null;
   focusModeRepo: string | null;
 }

@@ -1,16 +1,9 @@
+import type { McpLogEntryInput } from '../ipc/types';
 import { readJson, readKey, removeKey, storageKeys, writeKey } from './storage';
 
-export interface LogEntry {
-  id: string;
-  ts: number;
-  repo: string;
-  op: string;
-  stage: string;
-  stdout: string;
-  stderr: string;
-  exit_code: number | null;
-  error: string | null;
-}
+// The record the agents' bridge is told of (ts there in seconds, here in milliseconds), with
+// every member present.
+export type LogEntry = Required<McpLogEntryInput>;
 
 export type LogState = 'peek' | 'expanded' | 'collapsed';
 

@@ -1,7 +1,7 @@
 import { useQueries, useQuery } from '@tanstack/react-query';
 import { client } from '../ipc/client';
 import { keys } from '../ipc/keys';
-import type { AppConfig, RepoInfo, RepoStatus } from '../ipc/types';
+import type { AppConfig, DiscoveredRepo, RepoSummary } from '../ipc/types';
 import { useUi } from './store';
 
 // The configuration is loaded once per page life and never goes stale; views that change it
@@ -32,7 +32,7 @@ export function useRepos() {
     enabled: config !== null,
     staleTime: 30_000,
   });
-  return { ...query, repos: (query.data ?? []) as RepoInfo[] };
+  return { ...query, repos: (query.data ?? []) as DiscoveredRepo[] };
 }
 
 export function refreshPeriodMs(config: AppConfig | null): number {
@@ -41,7 +41,7 @@ export function refreshPeriodMs(config: AppConfig | null): number {
 }
 
 // One status query per repository, polled while the window is visible, never retried.
-export function useRepoStatuses(paths: string[]): Map<string, RepoStatus> {
+export function useRepoStatuses(paths: string[]): Map<string, RepoSummary> {
   const config = useUi((s) => s.config);
   const period = refreshPeriodMs(config);
   const results = useQueries({
@@ -54,7 +54,7 @@ export function useRepoStatuses(paths: string[]): Map<string, RepoStatus> {
       retry: false,
     })),
   });
-  const map = new Map<string, RepoStatus>();
+  const map = new Map<string, RepoSummary>();
   results.forEach((r, i) => {
     if (r.data) map.set(paths[i], r.data);
   });

@@ -1,20 +1,13 @@
 import { useQuery } from '@tanstack/react-query';
 import { AreaFrame, QueryView } from '../../components/AreaFrame';
-import { invoke } from '../../ipc/invoke';
+import { client } from '../../ipc/client';
 import { scrubError } from '../../ipc/scrub';
-
-interface Addon {
-  id: string;
-  enabled: boolean;
-  state: string;
-  manifest?: { name?: string; description?: string } | null;
-}
 
 export function ExtensionsArea() {
   const q = useQuery({
     queryKey: ['addons', 'registry'],
     queryFn: () =>
-      invoke<{ addons: Addon[] }>('addon_registry_list').catch((e) => {
+      client.addonRegistryList().catch((e) => {
         throw new Error(scrubError(e));
       }),
     retry: false,

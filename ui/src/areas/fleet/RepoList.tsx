@@ -1,8 +1,8 @@
-import type { RepoInfo, RepoStatus } from '../../ipc/types';
+import type { DiscoveredRepo, RepoSummary } from '../../ipc/types';
 import { ui, type StatusFilter } from '../../state/store';
 import { dirtyCount } from '../../header/SideBySide';
 
-export function matchesStatus(s: RepoStatus | undefined, filter: StatusFilter): boolean {
+export function matchesStatus(s: RepoSummary | undefined, filter: StatusFilter): boolean {
   if (filter === 'all') return true;
   if (!s) return false;
   switch (filter) {
@@ -19,12 +19,12 @@ export function matchesStatus(s: RepoStatus | undefined, filter: StatusFilter): 
   }
 }
 
-export function matchesSearch(r: RepoInfo, search: string): boolean {
+export function matchesSearch(r: DiscoveredRepo, search: string): boolean {
   const q = search.trim().toLowerCase();
   return !q || r.name.toLowerCase().includes(q) || r.path.toLowerCase().includes(q);
 }
 
-export function RepoCards({ repos, statuses }: { repos: RepoInfo[]; statuses: Map<string, RepoStatus> }) {
+export function RepoCards({ repos, statuses }: { repos: DiscoveredRepo[]; statuses: Map<string, RepoSummary> }) {
   return (
     <ul className="grid grid-cols-1 gap-3 md:grid-cols-2 xl:grid-cols-3">
       {repos.map((r) => {

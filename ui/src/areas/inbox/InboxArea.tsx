@@ -1,22 +1,12 @@
 import { useQuery } from '@tanstack/react-query';
 import { AreaFrame, QueryView } from '../../components/AreaFrame';
-import { invoke } from '../../ipc/invoke';
+import { client } from '../../ipc/client';
 import { keys } from '../../ipc/keys';
-
-export interface Notification {
-  id: string;
-  kind: string;
-  title: string;
-  body: string;
-  repo?: string | null;
-  link?: string | null;
-  created_ts: number;
-}
 
 export function useNotifications() {
   return useQuery({
     queryKey: keys.notifications(),
-    queryFn: () => invoke<Notification[]>('notifications_list', { includeDismissed: false }),
+    queryFn: () => client.notificationsList(false),
     refetchInterval: 20_000,
     retry: false,
   });

@@ -2,7 +2,6 @@ import { useQuery } from '@tanstack/react-query';
 import { AreaFrame, QueryView } from '../../components/AreaFrame';
 import { age } from '../../app/LogFooter';
 import { client } from '../../ipc/client';
-import { invoke } from '../../ipc/invoke';
 import { ui, useUi } from '../../state/store';
 import type { DashboardTab } from '../../state/routes';
 
@@ -11,14 +10,6 @@ const SUB_TABS: [DashboardTab, string][] = [
   ['recent', 'Recent'],
   ['recall', 'Recall'],
 ];
-
-interface RecallItem {
-  source: string;
-  kind: string;
-  summary: string;
-  repo?: string | null;
-  ts: number;
-}
 
 function Activity({ hours, title }: { hours: number; title: string }) {
   const q = useQuery({ queryKey: ['activity', hours], queryFn: () => client.activityFeed(hours, 200), retry: false });
@@ -47,7 +38,7 @@ function Activity({ hours, title }: { hours: number; title: string }) {
 function Recall() {
   const q = useQuery({
     queryKey: ['recall'],
-    queryFn: () => invoke<RecallItem[]>('prod_recall_unified', { repo: null, limit: 100 }),
+    queryFn: () => client.recallUnified(null, 100),
     retry: false,
   });
   return (

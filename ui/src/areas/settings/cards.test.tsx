@@ -102,7 +102,25 @@ describe('settings cards over a back end without their commands', () => {
 
   it('show a binding that could not be changed instead of dropping the failure', async () => {
     resetUiStore(initialUiState('peek', []));
-    ui().set({ config: { roots: ['/src'], extra_paths: [], max_depth: 3 } });
+    ui().set({
+      config: {
+        roots: ['/src'],
+        extra_paths: [],
+        max_depth: 3,
+        refresh_interval_secs: 60,
+        auto_fetch: false,
+        auto_fetch_interval_secs: 0,
+        theme: 'dark',
+        gitlab_hosts: [],
+        gitlab_tokens: {},
+        github_token: null,
+        first_run_dismissed: true,
+        forge_hosts: [],
+        themes: null,
+        telemetry_enabled: false,
+        telemetry_installation_id: null,
+      },
+    });
     backEnd({ prod_hotkey_slots_list: () => [], discover_repos: () => [{ path: '/src/app', name: 'app' }] });
     await render(<HotkeySlots />);
     const select = await settle(() => {

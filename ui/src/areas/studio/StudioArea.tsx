@@ -1,17 +1,10 @@
 import { useQuery } from '@tanstack/react-query';
 import { AreaFrame, QueryView } from '../../components/AreaFrame';
-import { invoke } from '../../ipc/invoke';
+import { client } from '../../ipc/client';
 import { ui } from '../../state/store';
 
-interface Pomodoro {
-  phase: string;
-  started_ts?: number | null;
-  planned_seconds: number;
-  completed_focus_cycles: number;
-}
-
 export function StudioArea() {
-  const q = useQuery({ queryKey: ['pomodoro'], queryFn: () => invoke<Pomodoro>('pomodoro_get'), retry: false });
+  const q = useQuery({ queryKey: ['pomodoro'], queryFn: () => client.pomodoroGet(), retry: false });
   return (
     <AreaFrame
       area="studio"

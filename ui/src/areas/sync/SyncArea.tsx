@@ -1,19 +1,11 @@
 import { useQuery } from '@tanstack/react-query';
 import { AreaFrame, QueryView } from '../../components/AreaFrame';
-import { invoke } from '../../ipc/invoke';
-
-interface Destination {
-  id: string;
-  display_name: string;
-  kind: string;
-  enabled: boolean;
-  bucket_or_path?: string | null;
-}
+import { client } from '../../ipc/client';
 
 export function SyncArea() {
   const q = useQuery({
     queryKey: ['sync', 'destinations'],
-    queryFn: () => invoke<{ destinations: Destination[] }>('w5c_list_destinations'),
+    queryFn: () => client.syncDestinations(),
     retry: false,
   });
   return (

@@ -1,4 +1,4 @@
-import type { StatusEntry } from '../../ipc/client/repo';
+import type { StatusEntry } from '../../ipc/types';
 
 // The two-letter code a changes list shows: the back end's own code, except that a conflict
 // reads "UU" and an untracked file "??". A staged new file keeps its "A " (it is tracked now).

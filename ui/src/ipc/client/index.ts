@@ -20,5 +20,3 @@ export const client = {
 };
 
 export type Client = typeof client;
-export type { StatusEntry, StatusSummary } from './repo';
-export type { PublishedLogEntry, PublishedUiState } from './mcp';

@@ -1,5 +1,4 @@
-import { invoke, listen, type EventHandler, type UnlistenFn } from '../invoke';
-import type { AiProvider } from '../types';
+import { call, listen, type EventHandler, type UnlistenFn } from '../invoke';
 
 export interface TaskLine {
   run_id: string;
@@ -12,10 +11,12 @@ export interface TaskExit {
   success: boolean;
 }
 
-// Auto-commit, AI providers and the task-runner event wrappers.
+// Auto-commit, AI providers, add-ons, backup destinations and the task-runner event wrappers.
 export const miscCommands = {
-  autocommitPushCancel: (repo: string) => invoke<unknown>('autocommit_push_cancel', { repo }),
-  aiProvidersList: () => invoke<AiProvider[]>('ai_providers_list'),
+  autocommitPushCancel: (repo: string) => call('autocommit_push_cancel', { repo }),
+  aiProvidersList: () => call('ai_providers_list'),
+  addonRegistryList: () => call('addon_registry_list'),
+  syncDestinations: () => call('w5c_list_destinations'),
   onTaskLine: (handler: EventHandler<TaskLine>): Promise<UnlistenFn> => listen('w4h:task:line', handler),
   onTaskExit: (handler: EventHandler<TaskExit>): Promise<UnlistenFn> => listen('w4h:task:exit', handler),
   onSmokeLine: (handler: EventHandler): Promise<UnlistenFn> => listen('w6i:smoke:line', handler),
